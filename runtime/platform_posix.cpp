@@ -1,0 +1,43 @@
+// platform_posix.cpp -- the system services of platform.h on Linux and other POSIX systems
+#include "runtime/platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+namespace platform {
+
+std::string ExecutablePath() {
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    return std::string(path, static_cast<size_t>(length));
+}
+
+void SleepMillis(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec remaining{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+void StartDetachedThread(std::function<void()> work) {
+    std::thread(std::move(work)).detach();
+}
+
+FILE* OpenFileUtf8(const std::string& path, const char* mode) {
+    // Linux file names are bytes; UTF-8 names pass through as they are.
+    return std::fopen(path.c_str(), mode);
+}
+
+void OpenUrl(const std::string& url) {
+    pid_t child = fork();
+    if (child == 0) {
+        execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+}  // namespace platform

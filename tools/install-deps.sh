@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# install-deps.sh -- installs with apt-get whatever the build, the game and the tests need; quiet when all is there
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # runtime libraries
+  libglfw3-dev libopenal-dev libstb-dev libgl-dev libgl1-mesa-dri libvorbis-dev
+  # headless display, key presses and screenshots for the tests
+  xvfb xauth xdotool x11-utils imagemagick
+  # side-by-side renderer benchmark
+  libsdl2-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
