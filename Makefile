@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
 
-.PHONY: deps build build-asan run test bench clean
+.PHONY: deps build build-asan build-fuzz run test bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -16,15 +17,20 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGLIM_SANITIZE=ON > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+build-fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIM_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-all
+
 run: build
 	@tools/run-game.sh $(BUILD)
 
-# The sanitizer pass runs first so that the summary of the plain build is the last thing printed; both must pass.
-test: build build-asan
-	@tools/with-xvfb.sh tools/run-tests.sh $(ASAN_BUILD) $(BUILD)
+# The bounded fuzzing and the sanitizer pass run first so that the summary of the plain build is the last thing
+# printed; all three must pass.
+test: build build-asan build-fuzz
+	@tools/with-xvfb.sh tools/run-tests.sh $(FUZZ_BUILD) $(ASAN_BUILD) $(BUILD)
 
 bench: build
 	@tools/with-xvfb.sh cmake --build $(BUILD) --target run-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
