@@ -1,0 +1,111 @@
+// image.cpp -- images cut into frames, their flags and handles, loading them, and the font
+#include "graphics/graphics.h"
+#include "runtime/error.h"
+#include "runtime/files.h"
+
+// ---- frames ----
+
+Ref<c_Frame> c_Frame::m_new(int x, int y) {
+    m_x = x;
+    m_y = y;
+    return SelfAs<c_Frame>();
+}
+
+// ---- images ----
+
+Ref<c_Image> c_Image::m_new() { return SelfAs<c_Image>(); }
+
+Ref<c_Image> c_Image::p_Init(Ref<gxtkSurface> surface, int frameCount, int flags) {
+    if (m_surface) bbError(String("Image already initialized"));
+    // A frame count below one cannot divide the surface into frames.
+    if (frameCount < 1) bbError(String("Image frame outside surface"));
+    m_surface = surface;
+    m_width = surface->Width() / frameCount;
+    m_height = surface->Height();
+    m_frames = Array<Ref<c_Frame>>(frameCount);
+    for (int i = 0; i < frameCount; ++i) m_frames[i] = std::make_shared<c_Frame>()->m_new(i * m_width, 0);
+    p_ApplyFlags(flags);
+    return SelfAs<c_Image>();
+}
+
+Ref<c_Image> c_Image::p_Init2(Ref<gxtkSurface> surface, int x, int y, int width, int height, int frameCount,
+                              int flags, Ref<c_Image> source, int srcX, int srcY, int srcWidth, int srcHeight) {
+    if (m_surface) bbError(String("Image already initialized"));
+    m_surface = surface;
+    m_source = source;
+    m_width = width;
+    m_height = height;
+    m_frames = Array<Ref<c_Frame>>(frameCount);
+    for (int i = 0; i < frameCount; ++i) {
+        if (x + width > srcWidth) {
+            if (width > srcWidth) bbError(String("Image frame outside surface"));
+            x = 0;
+            y += height;
+        }
+        if (y + height > srcHeight) bbError(String("Image frame outside surface"));
+        m_frames[i] = std::make_shared<c_Frame>()->m_new(srcX + x, srcY + y);
+        x += width;
+    }
+    p_ApplyFlags(flags);
+    return SelfAs<c_Image>();
+}
+
+int c_Image::p_ApplyFlags(int flags) {
+    m_flags = flags;
+    if (m_flags & kImageXPadding) {
+        for (const Ref<c_Frame>& f : m_frames) f->m_x += 1;
+        m_width -= 2;
+    }
+    if (m_flags & kImageYPadding) {
+        for (const Ref<c_Frame>& f : m_frames) f->m_y += 1;
+        m_height -= 2;
+    }
+    if (m_flags & kImageMidHandle) {
+        m_flags &= ~kImageMidHandle;
+        m_tx = m_width * 0.5f;
+        m_ty = m_height * 0.5f;
+    }
+    if (m_frames.Length() == 1 && m_frames[0]->m_x == 0 && m_frames[0]->m_y == 0 &&
+        m_width == m_surface->Width() && m_height == m_surface->Height()) {
+        m_flags |= kImageFullFrame;
+    }
+    return 0;
+}
+
+int c_Image::p_SetHandle(float x, float y) {
+    m_tx = x;
+    m_ty = y;
+    m_flags &= ~kImageMidHandle;
+    return 0;
+}
+
+// ---- loading ----
+
+Ref<c_Image> bb_graphics_LoadImage(String path, int frameCount, int flags) {
+    if (!bb_graphics_device) return nullptr;
+    Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    if (!surface) return nullptr;
+    return std::make_shared<c_Image>()->m_new()->p_Init(surface, frameCount, flags);
+}
+
+Ref<c_Image> bb_graphics_LoadImage2(String path, int frameWidth, int frameHeight, int frameCount, int flags) {
+    if (!bb_graphics_device) return nullptr;
+    Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    if (!surface) return nullptr;
+    return std::make_shared<c_Image>()->m_new()->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags,
+                                                         nullptr, 0, 0, surface->Width(), surface->Height());
+}
+
+// ---- font ----
+
+int bb_graphics_SetFont(Ref<c_Image> font, int firstChar) {
+    c_GraphicsContext& g = *bb_graphics_context;
+    if (!font) {
+        if (!g.m_defaultFont) g.m_defaultFont = bb_graphics_LoadImage(String("tazo_font.png"), 96, kImageXPadding);
+        font = g.m_defaultFont;
+        firstChar = 32;
+    }
+    g.m_font = font;
+    g.m_firstChar = firstChar;
+    return 0;
+}

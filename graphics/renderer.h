@@ -1,0 +1,113 @@
+// renderer.h -- gxtkGraphics: the render device that batches 2D drawing into OpenGL 1.1 client-side vertex arrays
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+#include "core/object.h"
+#include "core/string.h"
+
+class gxtkSurface;
+
+// ---- types ----
+
+// One batched vertex, laid out exactly as GL reads it: position, texture coordinate, premultiplied RGBA bytes.
+struct gxtkVertex {
+    float x, y;
+    float u, v;
+    uint32_t color;
+};
+static_assert(sizeof(gxtkVertex) == 20, "GL is handed a 20-byte stride");
+
+// Counters kept for tests, statistics and the benchmark; they only ever grow.
+struct gxtkRenderStats {
+    long long flushes = 0;    // batches handed to GL
+    long long drawCalls = 0;  // glDrawArrays / glDrawElements calls those batches took
+};
+
+// ---- the device ----
+
+class gxtkGraphics : public Object {
+public:
+    static constexpr int kMaxVertices = 1024;
+    static constexpr int kMaxQuads = kMaxVertices / 4;
+
+    // Reads its size from the window whose GL context is current (0 x 0 if there is none).
+    gxtkGraphics();
+
+    // ---- frame ----
+    virtual int Width();
+    virtual int Height();
+    virtual int BeginRender();
+    virtual int EndRender();
+    virtual int DiscardGraphics();
+
+    // ---- surfaces ----
+    virtual Ref<gxtkSurface> LoadSurface(String path);
+    virtual Ref<gxtkSurface> CreateSurface(int width, int height);
+    virtual int LoadSurface__UNSAFE__(const Ref<gxtkSurface>& surface, String path);
+
+    // ---- state ----
+    virtual int Cls(float red, float green, float blue);
+    virtual int SetAlpha(float alpha);
+    virtual int SetColor(float red, float green, float blue);
+    virtual int SetBlend(int blend);
+    virtual int SetScissor(int x, int y, int width, int height);
+    virtual int SetMatrix(float a, float b, float c, float d, float tx, float ty);
+
+    // ---- drawing ----
+    virtual int DrawPoint(float x, float y);
+    virtual int DrawRect(float x, float y, float w, float h);
+    virtual int DrawLine(float x0, float y0, float x1, float y1);
+    virtual int DrawOval(float x, float y, float w, float h);
+    virtual int DrawPoly(const Array<float>& verts);
+    virtual int DrawPoly2(const Array<float>& verts, const Ref<gxtkSurface>& surface, int srcX, int srcY);
+    virtual int DrawSurface(const Ref<gxtkSurface>& surface, float x, float y);
+    virtual int DrawSurface2(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
+                             int srcH);
+
+    // ---- pixels ----
+    virtual int ReadPixels(const Array<int>& pixels, int x, int y, int width, int height, int offset, int pitch);
+    virtual int WritePixels2(const Ref<gxtkSurface>& surface, const Array<int>& pixels, int x, int y, int width,
+                             int height, int offset, int pitch);
+
+    // ---- batch ----
+    // Reserves count vertices of one primitive kind (the kind's code is its vertex count), flushing first when
+    // the kind, the texture or the room changes; returns where to write them.
+    gxtkVertex* Begin(int type, int count, const Ref<gxtkSurface>& surface);
+    // Draws and empties the batch; kind and texture stay so the next primitive of the same sort appends.
+    void Flush();
+
+    // ---- inspection ----
+    const gxtkRenderStats& Stats() const { return stats_; }
+    int PendingVertices() const { return vertexCount_; }
+    int PrimitiveType() const { return primType_; }
+    bool Transformed() const { return transformed_; }
+    uint32_t PackedColor() const { return packedColor_; }
+    const gxtkVertex* Vertices() const { return vertices_; }
+
+private:
+    void ReadWindowSize();
+    void UpdatePackedColor();
+    void Transform(float& x, float& y) const {
+        if (!transformed_) return;
+        float nx = x * ma_ + y * mc_ + mtx_;
+        y = x * mb_ + y * md_ + mty_;
+        x = nx;
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    uint32_t packedColor_ = 0;
+    float red_ = 0, green_ = 0, blue_ = 0;
+    float alpha_ = 0;
+    float ma_ = 1, mb_ = 0, mc_ = 0, md_ = 1, mtx_ = 0, mty_ = 0;
+    bool transformed_ = false;
+    gxtkVertex vertices_[kMaxVertices];
+    uint16_t quadIndices_[kMaxQuads * 6];
+    int primType_ = 0;
+    int vertexCount_ = 0;
+    // Held so a surface dropped by its image mid-frame still has pixels when the batch reaches GL.
+    Ref<gxtkSurface> primSurface_;
+    gxtkRenderStats stats_;
+};
