@@ -1,0 +1,67 @@
+// ogg_reader.cpp -- Ogg Vorbis decoded whole into 16-bit PCM through Debian's stb_vorbis library
+#include <climits>
+#include <cstdlib>
+
+// The header carries the decoder's source too; the compiled library supplies it.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include "audio/sound_file.h"
+
+// ---- internal helpers ----
+
+namespace {
+
+constexpr int kFramesPerStep = 4096;  // room kept free for one decoded packet, per channel
+
+// The decoded bytes must stay countable in an int, which is what OpenAL takes as a buffer size.
+constexpr long long kMaxDecodedValues = INT_MAX / 2;
+
+}  // namespace
+
+// ---- the reader ----
+
+unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz) {
+    int error = 0;
+    stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, nullptr);
+    if (!decoder) return nullptr;
+    stb_vorbis_info info = stb_vorbis_get_info(decoder);
+    int channelCount = info.channels;
+    if (channelCount < 1) {
+        stb_vorbis_close(decoder);
+        return nullptr;
+    }
+
+    long long capacity = (long long)channelCount * kFramesPerStep;  // in 16-bit values
+    auto* pcm = static_cast<short*>(std::malloc(size_t(capacity) * sizeof(short)));
+    long long frames = 0;
+    while (pcm) {
+        long long room = capacity - frames * channelCount;
+        if (room < (long long)channelCount * kFramesPerStep) {
+            short* larger = nullptr;
+            if (capacity * 2 <= kMaxDecodedValues) {
+                larger = static_cast<short*>(std::realloc(pcm, size_t(capacity * 2) * sizeof(short)));
+            }
+            if (!larger) {
+                std::free(pcm);
+                pcm = nullptr;
+                break;
+            }
+            pcm = larger;
+            capacity *= 2;
+            room = capacity - frames * channelCount;
+        }
+        int got = stb_vorbis_get_frame_short_interleaved(decoder, channelCount, pcm + frames * channelCount,
+                                                          int(room));
+        if (got <= 0) break;
+        frames += got;
+    }
+    stb_vorbis_close(decoder);
+    if (!pcm) return nullptr;
+
+    *length = int(frames);
+    *channels = channelCount;
+    *format = 2;
+    *hertz = int(info.sample_rate);
+    return reinterpret_cast<unsigned char*>(pcm);
+}
