@@ -75,7 +75,8 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* pixels, int 
     // A rectangle reaching outside the surface would write past its pixels: ignore it whole.
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h || !pixels) return;
     if (!data) {
-        data = static_cast<unsigned char*>(malloc(static_cast<size_t>(width) * height * 4));
+        // Zeroed, so pixels never written read as transparent rather than as leftovers.
+        data = static_cast<unsigned char*>(calloc(static_cast<size_t>(width) * height, 4));
         if (!data) return;
     }
     for (int i = 0; i < h; ++i) {
