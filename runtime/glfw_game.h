@@ -10,6 +10,9 @@ struct GLFWwindow;
 // Bumped each time a window, and with it a new OpenGL context, is created; textures compare against it.
 extern int glfwGraphicsSeq;
 
+// GLFW's process-wide error callback: one line on standard output, and the program carries on.
+void onGlfwError(int err, const char* msg);
+
 // Bits of SetDeviceWindow's flags.
 enum BBWindowFlags {
     kWindowFullscreen = 1,
