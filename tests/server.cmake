@@ -1,0 +1,10 @@
+# server.cmake -- the score service's tests link its library; the service test also starts the built program
+foreach(source ${test_sources})
+  get_filename_component(name ${source} NAME_WE)
+  if(name MATCHES "^server_")
+    target_link_libraries(${name} PRIVATE glim_server)
+  endif()
+endforeach()
+if(TARGET server_service_test)
+  add_dependencies(server_service_test glimmerdeck-scores)
+endif()

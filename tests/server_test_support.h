@@ -1,0 +1,58 @@
+// server_test_support.h -- what the score service's tests share: honest payloads, their query value, reading replies
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/game_number.h"
+#include "server/score_codec.h"
+#include "server/score_payload.h"
+
+namespace scores_test {
+
+// A mode-0 payload as the game sends it; scores are (best, events) for Easy, Normal and Hard.
+inline scores::ScorePayload Payload(const char* playerId, const char* name,
+                                    std::vector<scores::DifficultyScore> scores) {
+    scores::ScorePayload payload;
+    payload.playerId = String(playerId);
+    payload.name = String(name);
+    payload.gameNumber = kGlimmerdeckGameNumber;
+    payload.version = 1;
+    payload.mode = 0;
+    payload.scores = std::move(scores);
+    return payload;
+}
+
+// The "Score" query value the game makes of a plain payload text.
+inline std::string ScoreValue(const String& plain) {
+    int key[scores::kKeyStreamLength];
+    scores::BuildKeyStream(String(scores::kGlimmerdeckKeyword), kGlimmerdeckGameNumber, key);
+    return scores::EscapeForQuery(scores::Scramble(plain, key)).ToNarrow();
+}
+
+// The request line and headers the game's HTTP/1.0 client sends: two slashes, Host without the port.
+inline std::string GameRequest(const String& plain) {
+    return "GET //Scores.php?Game=4127&Score=" + ScoreValue(plain) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// The reply body split on "{", as the game reads it.
+inline std::vector<std::string> ReplyFields(const std::string& body) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t at; (at = body.find('{', start)) != std::string::npos; start = at + 1) {
+        fields.push_back(body.substr(start, at - start));
+    }
+    fields.push_back(body.substr(start));
+    return fields;
+}
+
+// Name and score of place e (0-based) of difficulty d, at the fields the game reads.
+struct Place {
+    std::string name;
+    std::string score;
+};
+inline Place ReplyPlace(const std::vector<std::string>& fields, int d, int e) {
+    return Place{fields.at(2 + 22 * d + 4 * e), fields.at(3 + 22 * d + 4 * e)};
+}
+
+}  // namespace scores_test
