@@ -1,0 +1,154 @@
+// audio_wav_test.cpp -- the WAV reader on fixtures, and the choice of reader by file name
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/sound_file.h"
+#include "audio_test_support.h"
+
+using namespace audiotest;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int length = -7, channels = -7, format = -7, hertz = -7;
+    std::string bytes;
+};
+
+Decoded Decode(const std::string& fileBytes, const std::string& name = "sound.wav") {
+    std::string path = WriteFile(name, fileBytes);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    Decoded out;
+    unsigned char* data = LoadSoundFile(file, String(name.c_str()), &out.length, &out.channels, &out.format,
+                                        &out.hertz);
+    std::fclose(file);
+    if (data) {
+        out.ok = true;
+        out.bytes.assign(reinterpret_cast<char*>(data), size_t(out.length) * out.channels * out.format);
+        std::free(data);
+    }
+    return out;
+}
+
+std::string Bytes(int count, int seed) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += char((i * 7 + seed) & 0xff);
+    return bytes;
+}
+
+}  // namespace
+
+// ---- files that load ----
+
+struct LoadCase {
+    const char* what;
+    WavSpec spec;
+    int length, channels, format, hertz;
+};
+
+TEST(AudioWav, ReadsPcmLayouts) {
+    auto spec = [](unsigned channels, unsigned bits, int dataBytes) {
+        WavSpec s;
+        s.channels = channels;
+        s.bits = bits;
+        s.data = Bytes(dataBytes, int(channels + bits));
+        return s;
+    };
+    WavSpec fmt18 = spec(1, 16, 200);
+    fmt18.fmtExtra = U16(0);
+    fmt18.hertz = 44100;
+    WavSpec listFirst = spec(2, 8, 64);
+    listFirst.chunksBeforeData = Chunk("LIST", "INFOISFT" + U32(4) + "glim") + Chunk("fact", U32(32));
+    WavSpec oddData = spec(2, 16, 402);  // a trailing part frame is not counted
+
+    const LoadCase cases[] = {
+        {"8-bit mono", spec(1, 8, 100), 100, 1, 1, 22050},
+        {"16-bit stereo, 400 data bytes", spec(2, 16, 400), 100, 2, 2, 22050},
+        {"18-byte format chunk", fmt18, 100, 1, 2, 44100},
+        {"other chunks before the data", listFirst, 32, 2, 1, 22050},
+        {"part of a frame at the end", oddData, 100, 2, 2, 22050},
+        {"24-bit: decoded, left for OpenAL to refuse", spec(1, 24, 30), 10, 1, 3, 22050},
+        {"three channels: decoded, left for OpenAL to refuse", spec(3, 8, 30), 10, 3, 1, 22050},
+        {"empty data chunk", spec(1, 8, 0), 0, 1, 1, 22050},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded out = Decode(MakeWav(c.spec));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.length, c.length);
+        EXPECT_EQ(out.channels, c.channels);
+        EXPECT_EQ(out.format, c.format);
+        EXPECT_EQ(out.hertz, c.hertz);
+        EXPECT_EQ(out.bytes, c.spec.data.substr(0, out.bytes.size()));
+    }
+}
+
+// ---- files that are refused ----
+
+TEST(AudioWav, RefusesDamagedOrForeignFiles) {
+    WavSpec good;
+    good.data = Bytes(100, 1);
+    const std::string wav = MakeWav(good);
+    auto with = [&](auto change) {
+        WavSpec s = good;
+        change(s);
+        return MakeWav(s);
+    };
+    std::string shortFmt = wav;
+    shortFmt.replace(16, 4, U32(14));  // a format chunk without the sample size
+    std::string hugeData = wav.substr(0, 40) + U32(0xffffffffu) + good.data;
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"non-PCM (float)", with([](WavSpec& s) { s.formatTag = 3; })},
+        {"non-PCM (extensible)", with([](WavSpec& s) { s.formatTag = 0xfffe; })},
+        {"data cut short", wav.substr(0, wav.size() - 10)},
+        {"cut inside the format chunk", wav.substr(0, 30)},
+        {"cut inside a chunk header", wav.substr(0, 38)},
+        {"no data chunk", wav.substr(0, 36)},
+        {"not RIFF", "RIFX" + wav.substr(4)},
+        {"not WAVE", wav.substr(0, 8) + "AVI " + wav.substr(12)},
+        {"format chunk not first", wav.substr(0, 12) + Chunk("LIST", "xx") + wav.substr(12)},
+        {"format chunk shorter than 16 bytes", shortFmt},
+        {"no channels", with([](WavSpec& s) { s.channels = 0; })},
+        {"under 8 bits per sample", with([](WavSpec& s) { s.bits = 4; })},
+        {"data longer than the file", hugeData},
+        {"empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Decode(c.bytes).ok);
+    }
+}
+
+// A chunk length that would wrap around when taken as signed must not send the reader back to the same chunk.
+TEST(AudioWav, ChunkLengthNearFourGigabytesEndsTheSearch) {
+    WavSpec spec;
+    spec.data = Bytes(10, 3);
+    spec.chunksBeforeData = "junk" + U32(0xfffffff8u);
+    EXPECT_FALSE(Decode(MakeWav(spec)).ok);
+}
+
+// ---- choosing the reader ----
+
+TEST(AudioSoundFile, PicksTheReaderByExtensionInAnyCase) {
+    WavSpec spec;
+    spec.data = Bytes(20, 5);
+    const std::string wav = MakeWav(spec);
+    const struct {
+        const char* name;
+        bool loads;
+    } cases[] = {
+        {"blip.wav", true}, {"BLIP.WAV", true}, {"Blip.Wav", true},
+        {"blip.ogg", false},  // the Ogg reader refuses WAV bytes
+        {"blip.mp3", false}, {"blip.wav.bak", false}, {"blipwav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(wav, c.name).ok, c.loads);
+    }
+}
