@@ -139,8 +139,11 @@ int bb_truv_FitVirtualScreen(int deviceWidth, int deviceHeight) {
     bb_truv_RealH = bb_truv_WRealH = deviceHeight;
     int longer = deviceWidth > deviceHeight ? deviceWidth : deviceHeight;
     bb_truv_TRUV_Scale = static_cast<float>(longer) / static_cast<float>(bb_truv_TRUV_TargetSize);
-    bb_truv_jscrw = static_cast<int>(deviceWidth / bb_truv_TRUV_Scale);
-    bb_truv_jscrh = static_cast<int>(deviceHeight / bb_truv_TRUV_Scale);
+    // Worked out in whole numbers: dividing by a rounded float scale can land just under the exact size
+    // (1920 / 2.4f gives 799.99) and lose a column of the screen.
+    long long target = bb_truv_TRUV_TargetSize;
+    bb_truv_jscrw = static_cast<int>(deviceWidth * target / longer);
+    bb_truv_jscrh = static_cast<int>(deviceHeight * target / longer);
     bb_truv_TRUV_Orientation = bb_truv_jscrw < bb_truv_jscrh ? 1 : 0;
     return 0;
 }
