@@ -10,6 +10,8 @@ packages=(
   libglfw3-dev libopenal-dev libstb-dev libgl-dev libgl1-mesa-dri libvorbis-dev
   # headless display, key presses and screenshots for the tests
   xvfb xauth xdotool x11-utils imagemagick
+  # glyph shapes for the asset generator's fonts and lettering
+  fonts-dejavu-core
   # side-by-side renderer benchmark
   libsdl2-dev
 )
