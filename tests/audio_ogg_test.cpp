@@ -1,0 +1,106 @@
+// audio_ogg_test.cpp -- the Ogg Vorbis reader on streams encoded by the test
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/sound_file.h"
+#include "audio_ogg_encoder.h"
+#include "audio_test_support.h"
+
+using namespace audiotest;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int length = 0, channels = 0, format = 0, hertz = 0;
+    std::vector<int16_t> pcm;
+
+    double Rms(int channel) const {
+        double sum = 0;
+        for (int i = 0; i < length; ++i) sum += double(pcm[size_t(i) * channels + channel]) * pcm[size_t(i) * channels + channel];
+        return length ? std::sqrt(sum / length) : 0;
+    }
+};
+
+Decoded Decode(const std::string& bytes, const std::string& name = "tune.ogg") {
+    std::string path = WriteFile(name, bytes);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    Decoded out;
+    unsigned char* data = LoadSoundFile(file, String(name.c_str()), &out.length, &out.channels, &out.format,
+                                        &out.hertz);
+    std::fclose(file);
+    if (data) {
+        out.ok = true;
+        const auto* values = reinterpret_cast<const int16_t*>(data);
+        out.pcm.assign(values, values + size_t(out.length) * out.channels);
+        std::free(data);
+    }
+    return out;
+}
+
+// A 441 Hz sine at half scale on the given channel of every frame, silence on the others.
+std::vector<float> Sine(int frames, int channels, int loudChannel, int hertz) {
+    std::vector<float> samples(size_t(frames) * channels, 0.0f);
+    for (int i = 0; i < frames; ++i) {
+        samples[size_t(i) * channels + loudChannel] = 0.5f * std::sin(2 * float(M_PI) * 441.0f * i / hertz);
+    }
+    return samples;
+}
+
+}  // namespace
+
+// Longer than the 4096 frames the decode buffer starts with, so it has to grow; every frame comes back.
+TEST(AudioOgg, DecodesWholeStreamsOfOneAndTwoChannels) {
+    const struct {
+        int frames, channels, hertz;
+    } cases[] = {{10000, 1, 44100}, {30000, 2, 22050}, {1000, 1, 8000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        Decoded out = Decode(EncodeOgg(Sine(c.frames, c.channels, 0, c.hertz), c.channels, c.hertz));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.length, c.frames);
+        EXPECT_EQ(out.channels, c.channels);
+        EXPECT_EQ(out.format, 2);
+        EXPECT_EQ(out.hertz, c.hertz);
+        // A half-scale sine has an RMS of about 11585; lossy coding keeps it close.
+        EXPECT_NEAR(out.Rms(0), 11585, 1200);
+        if (c.channels == 2) {
+            EXPECT_LT(out.Rms(1), 300);
+        }
+    }
+}
+
+TEST(AudioOgg, CapitalExtensionUsesTheOggReader) {
+    Decoded out = Decode(EncodeOgg(Sine(5000, 1, 0, 44100), 1, 44100), "TUNE.OGG");
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.length, 5000);
+}
+
+TEST(AudioOgg, DamagedStreamsNeverCrash) {
+    const std::string good = EncodeOgg(Sine(20000, 2, 1, 44100), 2, 44100);
+    std::string flipped = good;
+    for (size_t i = flipped.size() / 2; i < flipped.size(); i += 97) flipped[i] = char(flipped[i] ^ 0x5a);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool mayLoad;
+    } cases[] = {
+        {"cut in its headers", good.substr(0, 200), false},
+        {"cut in half", good.substr(0, good.size() / 2), true},
+        {"bytes flipped in the audio", flipped, true},
+        {"not Ogg at all", std::string(5000, 'x'), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded out = Decode(c.bytes);
+        if (!c.mayLoad) {
+            EXPECT_FALSE(out.ok);
+        }
+        if (out.ok) {
+            EXPECT_LE(out.length, 20000 + 4096);
+        }
+    }
+}
