@@ -22,6 +22,12 @@ bool ReadFixed(const String& field, int* value) {
     return true;
 }
 
+// The game writes its counts with "%i": a leading zero would make a second text for the same payload.
+bool ReadCount(const String& field, long long* value) {
+    if (field.Length() > 1 && field[0] == '0') return false;
+    return ReadDigits(field, 1, kMostScoreDigits, value);
+}
+
 bool Fail(std::string* why, const char* reason) {
     *why = reason;
     return false;
@@ -76,8 +82,7 @@ bool ParsePayload(const String& text, int gameNumber, ScorePayload* payload, std
     if (count != 3 + 2 * difficulties + 2) return Fail(why, "wrong number of scores");
     for (int d = 0; d < difficulties; ++d) {
         DifficultyScore score;
-        if (!ReadDigits(fields[3 + 2 * d], 1, kMostScoreDigits, &score.best) ||
-            !ReadDigits(fields[4 + 2 * d], 1, kMostScoreDigits, &score.events)) {
+        if (!ReadCount(fields[3 + 2 * d], &score.best) || !ReadCount(fields[4 + 2 * d], &score.events)) {
             return Fail(why, "bad score");
         }
         if (!IsReachable(score)) return Fail(why, "unreachable score");
