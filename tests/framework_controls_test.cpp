@@ -349,6 +349,24 @@ TEST_F(ControlsTest, FirstTouchDownBecomesThePointer) {
     EXPECT_FLOAT_EQ(bb_truv_TRUV_Touch[51], 70);  // an up point keeps its last position
 }
 
+TEST_F(ControlsTest, ButtonDrawsItsImageAndIsHitWithinItsScaledFrameWidth) {
+    bb_truv_TRUV_ImgW[5] = 32;
+    bb_truv_TRUV_ImgD[5] = 2;
+    bb_truv_ResetDraw();
+    bb_truv_SetSize(2, 1);  // the box is frame width x size on both axes: 64 x 32
+    bb_truv_Sprtup = 0;
+    MousePress(131, 100);
+    Update();
+    EXPECT_EQ(bb_truv_Button(5, 100, 100, 1), 1);
+    EXPECT_EQ(bb_truv_Sprtup, 1);
+    EXPECT_EQ(bb_truv_Button(5, 100, 84, 1), 1);   // 16 above: on the edge
+    EXPECT_EQ(bb_truv_Button(5, 100, 83, 1), 0);
+    EXPECT_EQ(bb_truv_Button(5, 98, 100, 1), 0);   // 33 to the right of the centre
+    EXPECT_EQ(bb_truv_Button(100, 131, 100, 1), 0);  // no such slot: nothing drawn either
+    EXPECT_EQ(bb_truv_Sprtup, 4);
+    bb_truv_ResetDraw();
+}
+
 // ---- function keys ----
 
 TEST_F(ControlsTest, F1AndF2ToggleStatisticsAndScreenshotMode) {
