@@ -43,7 +43,7 @@ static void Clear(const Array<float>& table, int count) {
 
 // The ring never searches for a free record: the oldest one is simply overwritten.
 static int NextParticle() {
-    bb_truv_TRUV_Partto = (bb_truv_TRUV_Partto + 1) % kParticleRing;
+    bb_truv_TRUV_Partto = (bb_truv_TRUV_Partto % kParticleRing + 1) % kParticleRing;
     if (bb_truv_TRUV_Partto < 0) bb_truv_TRUV_Partto += kParticleRing;
     return bb_truv_TRUV_Partto * kRecord;
 }
@@ -87,8 +87,10 @@ int bb_truv_ThrowParticle(float x, float y, float kind, float colour, float angl
 }
 
 int bb_truv_FreeObjIn(int first, int last, int stride) {
+    // Only records and elements inside the table are tested, so a wide range or odd stride cannot read past it.
+    if (first < 0) first = 0;
+    if (last >= bb_truv_obj.Length()) last = bb_truv_obj.Length() - 1;
     for (int i = first; i <= last; i++) {
-        // Only elements inside the table are tested, so a wide range or odd stride cannot read past it.
         long long element = static_cast<long long>(stride) * i;
         if (element < 0 || element >= bb_truv_obj.Length()) continue;
         if (bb_truv_obj[static_cast<int>(element)] == 0) return kRecord * i;
@@ -120,6 +122,8 @@ int bb_truv_ResetParticles() {
     return 0;
 }
 
+// Nothing in this game draws the stars, but filling them is how every game's random sequence begins: a clock
+// reseed followed by 1506 draws, so the table stays.
 int bb_truv_ResetStars() {
     bb_truv_SeedRnd(kSeedFromClock);
     for (int s = 0; s < 251; s++) {

@@ -235,7 +235,8 @@ TEST_F(WorldTest, StrideChoosesTheTestedElementButNotTheResult) {
 
 TEST_F(WorldTest, FreeObjectSearchNeverReadsPastTheTable) {
     Fill(bb_truv_obj, 1);
-    EXPECT_EQ(-1, bb_truv_FreeObj(1000000, 10));
+    EXPECT_EQ(-1, bb_truv_FreeObj(INT_MAX, 10));
+    EXPECT_EQ(-1, bb_truv_FreeObjIn(-5, 3, -10)) << "no record before the first";
     EXPECT_EQ(-1, bb_truv_FreeObj(10, -10));
     bb_truv_obj[0] = 0;
     EXPECT_EQ(0, bb_truv_FreeObj(1000000, -10));
