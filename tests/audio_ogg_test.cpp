@@ -104,3 +104,28 @@ TEST(AudioOgg, DamagedStreamsNeverCrash) {
         }
     }
 }
+
+// The decoder believes the comment header's lengths and count; a stream where they do not fit is refused first.
+TEST(AudioOgg, CommentHeaderThatDoesNotFitItsPacketIsRefused) {
+    const std::string good = EncodeOgg(Sine(5000, 1, 0, 44100), 1, 44100);
+    // The comment packet begins the second page: "\x03vorbis", the vendor's length and text, the comment count.
+    size_t page = good.find("OggS", 4);
+    size_t packet = page + 27 + uint8_t(good[page + 26]);
+    ASSERT_EQ(good.substr(packet, 7), "\x03vorbis");
+    size_t count = packet + 11 + ReadLe(good, packet + 7, 4);
+    auto patched = [&](size_t at, uint32_t value) { return good.substr(0, at) + U32(value) + good.substr(at + 4); };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"vendor longer than the packet", patched(packet + 7, 0x7ffffff0u)},
+        {"vendor length of -1", patched(packet + 7, 0xffffffffu)},
+        {"count that overflows the table of comments", patched(count, 0x20000001u)},
+        {"more comments than the packet can hold", patched(count, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Decode(c.bytes).ok);
+    }
+    EXPECT_TRUE(Decode(good).ok);
+}
