@@ -128,19 +128,21 @@ void BorderPiece(Canvas& c) {
   c.Fill(Polygon({12, 21, kC, 25.5f, 24, 21, 24, 23.5f, kC, 30, 12, 23.5f}), WithAlpha(white, 0.45f));
 }
 
+// The one sprite that must stand out on every arena shade: a dark disc with a bright rim and a white spark.
 void Player(Canvas& c) {
-  const Rgba mint = Hex(0x8cffd8);
-  c.Light(kC, kC, 17, WithAlpha(mint, 0.55f), 1.6f);
-  NeonLine(c, Circle(kC, kC, 11), mint, 2.4f, 3);
-  c.Glow(Star(kC, kC, 4, 10, 3.2f), WithAlpha(Hex(0xffffff), 0.6f), 3);
-  c.Fill(Star(kC, kC, 4, 10, 3.2f), Hex(0xffffff));
-  c.Fill(Circle(kC, kC, 2.2f), Hex(0xfff6c0));
+  const Rgba mint = Hex(0x7dffd2);
+  c.Light(kC, kC, 18, WithAlpha(mint, 0.6f), 1.4f);
+  NeonShape(c, Circle(kC, kC, 13), mint, 3, 3, 0.15f);
+  c.Glow(Star(kC, kC, 4, 11, 3.4f), WithAlpha(Hex(0xffffff), 0.7f), 3);
+  c.Fill(Star(kC, kC, 4, 11, 3.4f), Hex(0xffffff));
+  c.Fill(Circle(kC, kC, 2.4f), Hex(0xfff6c0));
 }
 
 void Shot(Canvas& c) {
-  c.Light(kC, kC, 10, WithAlpha(Hex(0xfff07a), 0.8f), 1.5f);
-  c.Fill(Circle(kC, kC, 4), Hex(0xfff5a0));
-  c.Fill(Circle(kC, kC, 2.3f), Hex(0xffffff));
+  c.Light(kC, kC, 11, WithAlpha(Hex(0xfff07a), 0.85f), 1.4f);
+  c.Fill(Circle(kC, kC, 5.5f), WithAlpha(Hex(0x402000), 0.6f));  // a dark rim keeps it visible on white
+  c.Fill(Circle(kC, kC, 4.5f), Hex(0xfff5a0));
+  c.Fill(Circle(kC, kC, 2.6f), Hex(0xffffff));
 }
 
 void Bonus(Canvas& c, bool bright) {
