@@ -124,6 +124,20 @@ TEST_F(TextTest, BackslashNBreaksTheLine) {
     EXPECT_EQ(Recorded()[0].frame, '\\' - 32);
 }
 
+TEST_F(TextTest, RotatedTextRunsUpTheScreen) {
+    // Turned 90 degrees counter-clockwise the pen climbs: kern - 7 per character (the space 17, 'A' 15), and
+    // alignY 0 moves the row 22 to the right instead of down.
+    bb_truv_SetRot(90);
+    int pen = bb_truv_Text(400, 300, "AB", 0, 0, 0, 0);
+    std::vector<Glyph> glyphs = Recorded();
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_NEAR(glyphs[0].x, 422, 1e-3);
+    EXPECT_NEAR(glyphs[0].y, 283, 1e-3);
+    EXPECT_NEAR(glyphs[1].y, 268, 1e-3);
+    EXPECT_EQ(pen, 422);
+    EXPECT_EQ(bb_truv_TRUV_Draw[6], 90);  // each glyph carries the rotation
+}
+
 TEST_F(TextTest, WaveLiftsEachGlyphByItsPenX) {
     bb_truv_Text(100, 200, "A", 0, 1, 90, 10);
     // pen x 124: sin(62 + 90 degrees) x 10
