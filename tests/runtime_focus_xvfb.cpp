@@ -1,6 +1,9 @@
 // Focus and real key presses: these need the X server's input focus, so they run on an X server of their own.
 #include <cstdlib>
+#include <string>
 
+#include "runtime/app.h"
+#include "runtime/input.h"
 #include "tests/runtime_loop_fixture.h"
 
 namespace {
@@ -47,6 +50,52 @@ TEST_F(LoopTest, ANewWindowReleasesTheKeysHeldInTheOldOne) {
     std::system("xdotool keyup a");
     std::vector<std::pair<int, int>> expected = {{1, 65}, {3, 'a'}, {2, 65}};
     EXPECT_EQ(recorder->keyEvents, expected);
+}
+
+// ---- real input from the X server ----
+
+class ProbeApp : public c_App {
+public:
+    int p_OnUpdate() override {
+        if (duringUpdate) duringUpdate();
+        return 0;
+    }
+    std::function<void()> duringUpdate;
+};
+
+// The whole road of a key press or click: X server, GLFW, callbacks, hub, delegate, input device, input module.
+TEST_F(LoopTest, KeysAndClicksFromTheXServerReachTheInputModule) {
+    game.SetDelegate(nullptr);
+    bb_app_InitGlobals();
+    Ref<ProbeApp> app = std::make_shared<ProbeApp>();
+    app->m_new();
+    game.SetDeviceWindow(640, 480, kWindowResizable | kWindowDecorated);
+    game.StartGame();
+    glfwFocusWindow(game.Window());
+
+    // The window's top-left corner sits at (640, 300) on the 1920 x 1080 screen.
+    ASSERT_EQ(std::system("xdotool key BackSpace type hQ"), 0);
+    ASSERT_EQ(std::system("xdotool mousemove 700 400 click 1"), 0);
+    // X delivers asynchronously: gather events until the click's release has arrived.
+    for (int i = 0; i < 300 && !(bb_input_MouseX() == 60 && bb_input_KeyHit(1) && !bb_input_MouseDown(0)); ++i) {
+        glfwWaitEventsTimeout(0.01);
+    }
+    app->duringUpdate = [] {
+        EXPECT_EQ(bb_input_KeyHit(8), 1);
+        EXPECT_EQ(bb_input_KeyHit(72), 1);
+        EXPECT_EQ(bb_input_KeyHit(81), 1);
+        EXPECT_EQ(bb_input_KeyHit(16), 1);
+        EXPECT_FALSE(bb_input_KeyDown(81));
+        std::vector<int> typed;
+        while (int character = bb_input_GetChar()) typed.push_back(character);
+        EXPECT_EQ(typed, (std::vector<int>{8, 'h', 'Q'}));
+        EXPECT_EQ(bb_input_KeyHit(1), 1);
+        EXPECT_EQ(bb_input_KeyHit(384), 1);
+        EXPECT_EQ(bb_input_MouseX(), 60);
+        EXPECT_EQ(bb_input_MouseY(), 100);
+    };
+    game.UpdateGame();
+    bb_app_InitGlobals();
 }
 
 }  // namespace
