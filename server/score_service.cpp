@@ -10,6 +10,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,6 +74,15 @@ int Listen(const std::string& address, int port, std::string* error) {
     return listener;
 }
 
+// Every connection holds a descriptor; running out of them would leave the listener ready but unacceptable.
+int ConnectionsTheProcessCanHold(int wanted) {
+    constexpr rlim_t kKeptForOtherFiles = 16;
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
+    if (files.rlim_cur <= kKeptForOtherFiles) return 1;
+    return static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(wanted), files.rlim_cur - kKeptForOtherFiles));
+}
+
 bool HeadComplete(const std::string& received) {
     return received.find("\r\n\r\n") != std::string::npos || received.find("\n\n") != std::string::npos;
 }
@@ -88,6 +98,7 @@ ScoreService::~ScoreService() {
 
 bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
     options_ = options;
+    options_.maxConnections = ConnectionsTheProcessCanHold(options.maxConnections);
     game_ = MakeScoreGame(options.gameNumber);
     // Listen first: a second copy that cannot bind must not touch the store of the running one.
     listener_ = Listen(options.bindAddress, options.port, error);
