@@ -12,6 +12,21 @@ bool ClampToBuffer(const Ref<BBDataBuffer>& buffer, int offset, int& count) {
     return true;
 }
 
+// Holds the socket's handle for the length of one call.
+class HandleInUse {
+public:
+    explicit HandleInUse(BBSocket& socket) : socket_(socket), handle(socket.AcquireHandle()) {}
+    ~HandleInUse() { socket_.ReleaseHandle(); }
+    HandleInUse(const HandleInUse&) = delete;
+    HandleInUse& operator=(const HandleInUse&) = delete;
+
+private:
+    BBSocket& socket_;
+
+public:
+    const int handle;
+};
+
 }  // namespace
 
 // ---- functions ----
@@ -71,8 +86,23 @@ BBSocket::~BBSocket() {
     platform::SocketClose(_accepted);
 }
 
+int BBSocket::AcquireHandle() {
+    std::lock_guard<std::mutex> hold(_handleLock);
+    ++_callsInProgress;
+    return _sock;
+}
+
+void BBSocket::ReleaseHandle() {
+    std::lock_guard<std::mutex> hold(_handleLock);
+    if (--_callsInProgress == 0 && _closeWhenIdle >= 0) {
+        platform::SocketClose(_closeWhenIdle);
+        _closeWhenIdle = -1;
+    }
+}
+
 int BBSocket::Open(int protocol) {
-    if (_sock.load() >= 0 || protocol <= 0) return 0;
+    std::lock_guard<std::mutex> hold(_handleLock);
+    if (_sock >= 0 || protocol <= 0) return 0;
     int handle = -1;
     if (protocol == kStream || protocol == kServer) {
         handle = platform::SocketOpenStream();
@@ -80,30 +110,48 @@ int BBSocket::Open(int protocol) {
         handle = platform::SocketOpenDatagram();
     }
     if (handle < 0) return 0;
-    _sock.store(handle);
+    _sock = handle;
     _proto = protocol;
     return 1;
 }
 
 void BBSocket::Close() {
-    int handle = _sock.exchange(-1);
-    platform::SocketClose(handle);
+    std::lock_guard<std::mutex> hold(_handleLock);
+    if (_sock < 0) return;
+    platform::SocketShutdown(_sock);
+    if (_callsInProgress == 0) {
+        platform::SocketClose(_sock);
+    } else {
+        _closeWhenIdle = _sock;
+    }
+    _sock = -1;
 }
 
 bool BBSocket::Bind(String host, int port) {
     platform::Ipv4Address address;
-    return setsockaddr(address, host, port) && platform::SocketBind(_sock.load(), address);
+    if (!setsockaddr(address, host, port)) return false;
+    HandleInUse use(*this);
+    return platform::SocketBind(use.handle, address);
 }
 
 bool BBSocket::Connect(String host, int port) {
     platform::Ipv4Address address;
-    return setsockaddr(address, host, port) && platform::SocketConnect(_sock.load(), address, _timeoutMillis);
+    if (!setsockaddr(address, host, port)) return false;
+    HandleInUse use(*this);
+    return platform::SocketConnect(use.handle, address, _timeoutMillis);
 }
 
-bool BBSocket::Listen(int backlog) { return platform::SocketListen(_sock.load(), backlog); }
+bool BBSocket::Listen(int backlog) {
+    HandleInUse use(*this);
+    return platform::SocketListen(use.handle, backlog);
+}
 
 bool BBSocket::Accept() {
-    int handle = platform::SocketAccept(_sock.load());
+    int handle;
+    {
+        HandleInUse use(*this);
+        handle = platform::SocketAccept(use.handle);
+    }
     if (handle < 0) return false;
     // An accepted connection nobody took is not leaked.
     platform::SocketClose(_accepted);
@@ -121,38 +169,48 @@ Ref<BBSocket> BBSocket::Accepted() {
 
 int BBSocket::Send(Ref<BBDataBuffer> buffer, int offset, int count) {
     if (!ClampToBuffer(buffer, offset, count)) return -1;
-    return platform::SocketSend(_sock.load(), buffer->ReadPointer(offset), count);
+    HandleInUse use(*this);
+    return platform::SocketSend(use.handle, buffer->ReadPointer(offset), count);
 }
 
 int BBSocket::Receive(Ref<BBDataBuffer> buffer, int offset, int count) {
     if (!ClampToBuffer(buffer, offset, count)) return -1;
-    return platform::SocketReceive(_sock.load(), buffer->ReadPointer(offset), count);
+    HandleInUse use(*this);
+    return platform::SocketReceive(use.handle, buffer->ReadPointer(offset), count);
 }
 
 int BBSocket::SendTo(Ref<BBDataBuffer> buffer, int offset, int count, Ref<BBSocketAddress> address) {
     if (!address || !ClampToBuffer(buffer, offset, count)) return -1;
-    return platform::SocketSendTo(_sock.load(), buffer->ReadPointer(offset), count, address->_address);
+    HandleInUse use(*this);
+    return platform::SocketSendTo(use.handle, buffer->ReadPointer(offset), count, address->_address);
 }
 
 int BBSocket::ReceiveFrom(Ref<BBDataBuffer> buffer, int offset, int count, Ref<BBSocketAddress> address) {
     if (!address || !ClampToBuffer(buffer, offset, count)) return -1;
     platform::Ipv4Address from;
-    int received = platform::SocketReceiveFrom(_sock.load(), buffer->ReadPointer(offset), count, from);
+    int received;
+    {
+        HandleInUse use(*this);
+        received = platform::SocketReceiveFrom(use.handle, buffer->ReadPointer(offset), count, from);
+    }
     if (received >= 0) address->Set(from);
     return received;
 }
 
 void BBSocket::GetLocalAddress(Ref<BBSocketAddress> address) {
+    HandleInUse use(*this);
     platform::Ipv4Address own;
-    if (address && platform::SocketLocalAddress(_sock.load(), own)) address->Set(own);
+    if (address && platform::SocketLocalAddress(use.handle, own)) address->Set(own);
 }
 
 void BBSocket::GetRemoteAddress(Ref<BBSocketAddress> address) {
+    HandleInUse use(*this);
     platform::Ipv4Address peer;
-    if (address && platform::SocketRemoteAddress(_sock.load(), peer)) address->Set(peer);
+    if (address && platform::SocketRemoteAddress(use.handle, peer)) address->Set(peer);
 }
 
 void BBSocket::SetTimeout(int milliseconds) {
     _timeoutMillis = milliseconds > 0 ? milliseconds : 0;
-    platform::SocketSetTimeout(_sock.load(), _timeoutMillis);
+    HandleInUse use(*this);
+    platform::SocketSetTimeout(use.handle, _timeoutMillis);
 }

@@ -1,7 +1,7 @@
 // bb_socket.h -- one operating-system socket and one IPv4 address, the blocking layer under c_Socket
 #pragma once
 
-#include <atomic>
+#include <mutex>
 
 #include "core/object.h"
 #include "core/string.h"
@@ -62,11 +62,19 @@ public:
     // Longest wait without progress for the connect, and for each send and receive after it; 0 for ever.
     void SetTimeout(int milliseconds);
 
-    // Read by worker threads while the main thread may close the socket.
-    std::atomic<int> _sock{-1};
+    // Every call holds the handle while it runs. Close shuts the socket down at once, which wakes calls
+    // blocked on worker threads, and the last call to leave closes the handle, so that its number cannot go to
+    // a new socket while a call may still use it.
+    int AcquireHandle();
+    void ReleaseHandle();
+
+    int _sock = -1;
     int _proto = 0;
     int _accepted = -1;
     int _timeoutMillis = 0;
+    std::mutex _handleLock;
+    int _callsInProgress = 0;
+    int _closeWhenIdle = -1;
 };
 
 // ---- functions ----

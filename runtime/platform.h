@@ -44,7 +44,9 @@ struct Ipv4Address {
 int SocketOpenStream();
 int SocketOpenDatagram();
 
-// Also wakes a thread blocked in a call on the handle, which then fails or sees the end of the stream.
+// Wakes every thread blocked in a call on the handle (it fails or sees the end of the stream); the handle stays
+// valid, and its number taken, until it is closed.
+void SocketShutdown(int handle);
 void SocketClose(int handle);
 
 // Longest wait of one send or receive without progress; 0 waits for ever.

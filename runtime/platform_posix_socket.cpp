@@ -71,11 +71,13 @@ int SocketOpenDatagram() {
     return handle < 0 ? -1 : handle;
 }
 
+void SocketShutdown(int handle) {
+    // Closing alone does not wake a thread blocked in recv, accept or connect on Linux; this does.
+    if (handle >= 0) shutdown(handle, SHUT_RDWR);
+}
+
 void SocketClose(int handle) {
-    if (handle < 0) return;
-    // Closing alone does not wake a thread blocked in recv or accept on Linux; shutting down first does.
-    shutdown(handle, SHUT_RDWR);
-    close(handle);
+    if (handle >= 0) close(handle);
 }
 
 void SocketSetTimeout(int handle, int milliseconds) {

@@ -88,7 +88,7 @@ TEST(NetSocket, StreamAndServerSocketsAreTcpWithoutNagleAndDatagramSocketsAreUdp
     for (const auto& [protocol, type] : cases) {
         SCOPED_TRACE(protocol);
         Ref<c_Socket> socket = NewSocket(protocol);
-        int handle = socket->m_socket->_sock.load();
+        int handle = socket->m_socket->_sock;
         int actualType = 0, noDelay = 0;
         socklen_t size = sizeof actualType;
         getsockopt(handle, SOL_SOCKET, SO_TYPE, &actualType, &size);
