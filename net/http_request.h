@@ -41,7 +41,6 @@ public:
     // data goes as the body, encoded as "utf8" or "ascii"; an empty mimeType sends no Content-Type line.
     int p_Send2(String data, String mimeType, String encoding);
     String p_ResponseText() { return m_responseText; }
-    int p_Status() { return m_status; }
 
     int p_OnConnectComplete(bool connected, Ref<c_Socket> socket) override;
     int p_OnSendComplete(Ref<c_DataBuffer> buffer, int offset, int count, Ref<c_Socket> socket) override;
