@@ -218,7 +218,12 @@ Wave MakeQuestionsTune() {
   }
   PlayTheme(loop, 8, kThemeLow);
   PlayTheme(loop, 16, kThemeHigh);
+  // Gentle tape-like saturation tames the kick's peaks so the whole mix can sit louder; being memoryless it
+  // cannot disturb the seam.
   Wave wave = loop.Interleave();
-  Normalise(wave.samples, 0.85f);
+  Normalise(wave.samples, 1.0f);
+  const float drive = 1.8f, makeUp = 1.0f / std::tanh(drive);
+  for (float& s : wave.samples) s = std::tanh(drive * s) * makeUp;
+  Normalise(wave.samples, 0.89f);
   return wave;
 }
