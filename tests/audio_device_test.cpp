@@ -249,7 +249,7 @@ TEST_F(AudioDevice, DiscardedBufferStillPlayingIsDeletedOnceItsSourceStops) {
 }
 
 TEST_F(AudioDevice, SampleOfAFormatOpenAlRefusesLoadsAndPlaysNothing) {
-    WavSpec threeChannels;
+    WavLayout threeChannels;
     threeChannels.channels = 3;
     threeChannels.data = std::string(300, '\x80');
     Ref<gxtkSample> sample = audio->LoadSample(Path(WriteFile("three.wav", MakeWav(threeChannels))));

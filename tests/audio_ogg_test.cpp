@@ -19,7 +19,10 @@ struct Decoded {
 
     double Rms(int channel) const {
         double sum = 0;
-        for (int i = 0; i < length; ++i) sum += double(pcm[size_t(i) * channels + channel]) * pcm[size_t(i) * channels + channel];
+        for (int i = 0; i < length; ++i) {
+            double value = pcm[size_t(i) * channels + channel];
+            sum += value * value;
+        }
         return length ? std::sqrt(sum / length) : 0;
     }
 };

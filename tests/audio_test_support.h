@@ -41,7 +41,7 @@ inline std::string U16(unsigned value) { return {char(value & 0xff), char(value 
 inline std::string U32(uint32_t value) { return U16(value & 0xffff) + U16(value >> 16); }
 inline std::string Chunk(const std::string& tag, const std::string& body) { return tag + U32(body.size()) + body; }
 
-struct WavSpec {
+struct WavLayout {
     unsigned formatTag = 1;
     unsigned channels = 1;
     uint32_t hertz = 22050;
@@ -51,11 +51,11 @@ struct WavSpec {
     std::string chunksBeforeData;  // whole chunks placed between "fmt " and "data"
 };
 
-inline std::string MakeWav(const WavSpec& spec) {
-    unsigned block = spec.channels * spec.bits / 8;
-    std::string fmt = U16(spec.formatTag) + U16(spec.channels) + U32(spec.hertz) + U32(spec.hertz * block) +
-                      U16(block) + U16(spec.bits) + spec.fmtExtra;
-    std::string body = "WAVE" + Chunk("fmt ", fmt) + spec.chunksBeforeData + Chunk("data", spec.data);
+inline std::string MakeWav(const WavLayout& layout) {
+    unsigned block = layout.channels * layout.bits / 8;
+    std::string fmt = U16(layout.formatTag) + U16(layout.channels) + U32(layout.hertz) + U32(layout.hertz * block) +
+                      U16(block) + U16(layout.bits) + layout.fmtExtra;
+    std::string body = "WAVE" + Chunk("fmt ", fmt) + layout.chunksBeforeData + Chunk("data", layout.data);
     return "RIFF" + U32(body.size()) + body;
 }
 
@@ -68,11 +68,11 @@ inline std::string SquareWave16(int frames, int amplitude = 12000) {
 
 // A mono 16-bit 44100 Hz square-wave WAV file of the given length, written to the temporary folder.
 inline std::string WriteToneWav(const std::string& name, int frames) {
-    WavSpec spec;
-    spec.hertz = 44100;
-    spec.bits = 16;
-    spec.data = SquareWave16(frames);
-    return WriteFile(name, MakeWav(spec));
+    WavLayout layout;
+    layout.hertz = 44100;
+    layout.bits = 16;
+    layout.data = SquareWave16(frames);
+    return WriteFile(name, MakeWav(layout));
 }
 
 // ---- OpenAL Soft ----

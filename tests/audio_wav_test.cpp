@@ -44,55 +44,55 @@ std::string Bytes(int count, int seed) {
 
 struct LoadCase {
     const char* what;
-    WavSpec spec;
+    WavLayout layout;
     int length, channels, format, hertz;
 };
 
 TEST(AudioWav, ReadsPcmLayouts) {
-    auto spec = [](unsigned channels, unsigned bits, int dataBytes) {
-        WavSpec s;
+    auto pcm = [](unsigned channels, unsigned bits, int dataBytes) {
+        WavLayout s;
         s.channels = channels;
         s.bits = bits;
         s.data = Bytes(dataBytes, int(channels + bits));
         return s;
     };
-    WavSpec fmt18 = spec(1, 16, 200);
+    WavLayout fmt18 = pcm(1, 16, 200);
     fmt18.fmtExtra = U16(0);
     fmt18.hertz = 44100;
-    WavSpec listFirst = spec(2, 8, 64);
+    WavLayout listFirst = pcm(2, 8, 64);
     listFirst.chunksBeforeData = Chunk("LIST", "INFOISFT" + U32(4) + "glim") + Chunk("fact", U32(32));
-    WavSpec oddData = spec(2, 16, 402);  // a trailing part frame is not counted
+    WavLayout oddData = pcm(2, 16, 402);  // a trailing part frame is not counted
 
     const LoadCase cases[] = {
-        {"8-bit mono", spec(1, 8, 100), 100, 1, 1, 22050},
-        {"16-bit stereo, 400 data bytes", spec(2, 16, 400), 100, 2, 2, 22050},
+        {"8-bit mono", pcm(1, 8, 100), 100, 1, 1, 22050},
+        {"16-bit stereo, 400 data bytes", pcm(2, 16, 400), 100, 2, 2, 22050},
         {"18-byte format chunk", fmt18, 100, 1, 2, 44100},
         {"other chunks before the data", listFirst, 32, 2, 1, 22050},
         {"part of a frame at the end", oddData, 100, 2, 2, 22050},
-        {"24-bit: decoded, left for OpenAL to refuse", spec(1, 24, 30), 10, 1, 3, 22050},
-        {"three channels: decoded, left for OpenAL to refuse", spec(3, 8, 30), 10, 3, 1, 22050},
-        {"empty data chunk", spec(1, 8, 0), 0, 1, 1, 22050},
+        {"24-bit: decoded, left for OpenAL to refuse", pcm(1, 24, 30), 10, 1, 3, 22050},
+        {"three channels: decoded, left for OpenAL to refuse", pcm(3, 8, 30), 10, 3, 1, 22050},
+        {"empty data chunk", pcm(1, 8, 0), 0, 1, 1, 22050},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Decoded out = Decode(MakeWav(c.spec));
+        Decoded out = Decode(MakeWav(c.layout));
         ASSERT_TRUE(out.ok);
         EXPECT_EQ(out.length, c.length);
         EXPECT_EQ(out.channels, c.channels);
         EXPECT_EQ(out.format, c.format);
         EXPECT_EQ(out.hertz, c.hertz);
-        EXPECT_EQ(out.bytes, c.spec.data.substr(0, out.bytes.size()));
+        EXPECT_EQ(out.bytes, c.layout.data.substr(0, out.bytes.size()));
     }
 }
 
 // ---- files that are refused ----
 
 TEST(AudioWav, RefusesDamagedOrForeignFiles) {
-    WavSpec good;
+    WavLayout good;
     good.data = Bytes(100, 1);
     const std::string wav = MakeWav(good);
     auto with = [&](auto change) {
-        WavSpec s = good;
+        WavLayout s = good;
         change(s);
         return MakeWav(s);
     };
@@ -104,8 +104,8 @@ TEST(AudioWav, RefusesDamagedOrForeignFiles) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"non-PCM (float)", with([](WavSpec& s) { s.formatTag = 3; })},
-        {"non-PCM (extensible)", with([](WavSpec& s) { s.formatTag = 0xfffe; })},
+        {"non-PCM (float)", with([](WavLayout& s) { s.formatTag = 3; })},
+        {"non-PCM (extensible)", with([](WavLayout& s) { s.formatTag = 0xfffe; })},
         {"data cut short", wav.substr(0, wav.size() - 10)},
         {"cut inside the format chunk", wav.substr(0, 30)},
         {"cut inside a chunk header", wav.substr(0, 38)},
@@ -114,8 +114,8 @@ TEST(AudioWav, RefusesDamagedOrForeignFiles) {
         {"not WAVE", wav.substr(0, 8) + "AVI " + wav.substr(12)},
         {"format chunk not first", wav.substr(0, 12) + Chunk("LIST", "xx") + wav.substr(12)},
         {"format chunk shorter than 16 bytes", shortFmt},
-        {"no channels", with([](WavSpec& s) { s.channels = 0; })},
-        {"under 8 bits per sample", with([](WavSpec& s) { s.bits = 4; })},
+        {"no channels", with([](WavLayout& s) { s.channels = 0; })},
+        {"under 8 bits per sample", with([](WavLayout& s) { s.bits = 4; })},
         {"data longer than the file", hugeData},
         {"empty file", ""},
     };
@@ -127,18 +127,18 @@ TEST(AudioWav, RefusesDamagedOrForeignFiles) {
 
 // A chunk length that would wrap around when taken as signed must not send the reader back to the same chunk.
 TEST(AudioWav, ChunkLengthNearFourGigabytesEndsTheSearch) {
-    WavSpec spec;
-    spec.data = Bytes(10, 3);
-    spec.chunksBeforeData = "junk" + U32(0xfffffff8u);
-    EXPECT_FALSE(Decode(MakeWav(spec)).ok);
+    WavLayout layout;
+    layout.data = Bytes(10, 3);
+    layout.chunksBeforeData = "junk" + U32(0xfffffff8u);
+    EXPECT_FALSE(Decode(MakeWav(layout)).ok);
 }
 
 // ---- choosing the reader ----
 
 TEST(AudioSoundFile, PicksTheReaderByExtensionInAnyCase) {
-    WavSpec spec;
-    spec.data = Bytes(20, 5);
-    const std::string wav = MakeWav(spec);
+    WavLayout layout;
+    layout.data = Bytes(20, 5);
+    const std::string wav = MakeWav(layout);
     const struct {
         const char* name;
         bool loads;

@@ -39,7 +39,10 @@ Span LoudSpan(const Recording& recording, int from = 0, int to = -1) {
 
 double Rms(const Recording& recording, int channel, const Span& span) {
     double sum = 0;
-    for (int frame = span.first; frame <= span.last; ++frame) sum += double(recording.At(frame, channel)) * recording.At(frame, channel);
+    for (int frame = span.first; frame <= span.last; ++frame) {
+        double value = recording.At(frame, channel);
+        sum += value * value;
+    }
     return std::sqrt(sum / std::max(1, span.Length()));
 }
 
