@@ -246,17 +246,17 @@ void Canvas::Light(float cx, float cy, float radius, Rgba colour, float power) {
   });
 }
 
-void Canvas::Draw(const Canvas& source, int x, int y, float opacity) {
+void Canvas::Draw(const Canvas& source, int x, int y) {
   for (int sy = 0; sy < source.height_; ++sy) {
     for (int sx = 0; sx < source.width_; ++sx) {
       const float* s = &source.pixels_[(size_t(sy) * source.width_ + sx) * 4];
-      const float a = s[3] * opacity;
+      const float a = s[3];
       if (a <= 0) continue;
       const int dx = x + sx, dy = y + sy;
       if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
       float* p = &pixels_[(size_t(dy) * width_ + dx) * 4];
       const float keep = 1.0f - a;
-      for (int k = 0; k < 3; ++k) p[k] = s[k] * opacity + p[k] * keep;
+      for (int k = 0; k < 3; ++k) p[k] = s[k] + p[k] * keep;
       p[3] = a + p[3] * keep;
     }
   }
@@ -283,10 +283,6 @@ void Canvas::GlowFromAlpha(const Canvas& source, Rgba colour, float radius, floa
     for (int x = 0; x < std::min(width_, source.width_); ++x)
       Blend(x, y, colour.r, colour.g, colour.b,
             colour.a * Clamp01(alpha[size_t(y) * source.width_ + x] * strength));
-}
-
-void Canvas::MultiplyAlpha(float factor) {
-  for (float& v : pixels_) v *= factor;
 }
 
 bool Canvas::WritePng(const std::string& path) const {

@@ -61,13 +61,11 @@ class Canvas {
   void Light(float cx, float cy, float radius, Rgba colour, float power);
 
   // Composites another canvas over this one with its top-left at (x, y).
-  void Draw(const Canvas& source, int x, int y, float opacity = 1);
+  void Draw(const Canvas& source, int x, int y);
   // Copies another canvas into this one (no blending).
   void Paste(const Canvas& source, int x, int y);
   // Fills every pixel with colour at the alpha of the source's blurred alpha channel times strength.
   void GlowFromAlpha(const Canvas& source, Rgba colour, float radius, float strength);
-  // Scales every pixel's alpha (used to fade whole layers).
-  void MultiplyAlpha(float factor);
 
   bool WritePng(const std::string& path) const;
 

@@ -19,9 +19,3 @@ void NeonShape(Canvas& canvas, const Shape& shape, Rgba colour, float line, floa
   canvas.Stroke(shape, colour, line);
   canvas.Stroke(shape, Brighten(colour, 0.75f), line * 0.4f);
 }
-
-void NeonSolid(Canvas& canvas, const Shape& shape, Rgba colour, float glow) {
-  if (glow > 0) canvas.Glow(shape, WithAlpha(colour, 0.5f * colour.a), glow);
-  canvas.Fill(shape, colour);
-  canvas.Fill(Grow(shape, -2.0f), Brighten(colour, 0.55f));
-}

@@ -6,8 +6,6 @@
 
 // A glowing tube around the outline with a dark glass body inside.
 void NeonShape(Canvas& canvas, const Shape& shape, Rgba colour, float line, float glow, float bodyShade = 0.25f);
-// A bright filled shape with a white-hot centre and a halo.
-void NeonSolid(Canvas& canvas, const Shape& shape, Rgba colour, float glow);
 // Just the tube, no body.
 void NeonLine(Canvas& canvas, const Shape& shape, Rgba colour, float line, float glow);
 Rgba Brighten(Rgba colour, float towardsWhite);
