@@ -37,6 +37,7 @@ private:
 
 TEST(NetAsyncEvent, UpdatesSourcesInOrderIncludingThoseAddedDuringTheWalk) {
     bb_asyncevent__sources.clear();
+    visits.clear();
     auto first = std::make_shared<NamedSource>("first");
     auto second = std::make_shared<NamedSource>("second");
     first->addOnUpdate = std::make_shared<NamedSource>("late");
