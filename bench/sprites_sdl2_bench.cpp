@@ -168,22 +168,20 @@ uint32_t Checksum(const std::vector<unsigned char>& pixels) {
     return hash;
 }
 
-// How far two frames are apart: the share of pixels that differ at all, and the largest channel difference.
+// How far two frames are apart: the pixels that differ at all, and the largest channel difference.
 struct FrameDifference {
-    double share = 0;
+    int pixels = 0;
     int largest = 0;
 };
 
 FrameDifference Compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     FrameDifference difference;
-    int differing = 0;
     for (size_t i = 0; i < a.size(); i += 3) {
         int largest = 0;
         for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(a[i + c] - b[i + c]));
-        if (largest) ++differing;
+        if (largest) ++difference.pixels;
         difference.largest = std::max(difference.largest, largest);
     }
-    difference.share = static_cast<double>(differing) / (a.size() / 3);
     return difference;
 }
 
@@ -241,9 +239,9 @@ int main() {
         double ratio = sdlTiming.Fps() > 0 ? ourTiming.Fps() / sdlTiming.Fps() : 0;
         allFaster = allFaster && ratio >= 1;
         printf("sprites %s: ours %.1f fps, sdl2 %.1f fps, ratio %.2f; our flushes per frame %lld; "
-               "checksums %08x / %08x (%.2f%% of pixels differ, by at most %d)\n",
+               "checksums %08x / %08x (%d of %d pixels differ, by at most %d)\n",
                scene.name.c_str(), ourTiming.Fps(), sdlTiming.Fps(), ratio, flushesBefore, Checksum(ourFrame),
-               Checksum(sdlFrame), 100 * difference.share, difference.largest);
+               Checksum(sdlFrame), difference.pixels, kWidth * kHeight, difference.largest);
         fflush(stdout);
     }
     printf("goal (ours at least as fast as SDL2 in every scene): %s\n", allFaster ? "met" : "NOT met");

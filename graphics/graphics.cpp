@@ -61,8 +61,6 @@ void DrawFrame(gxtkGraphics* device, c_Image& image, const c_Frame& f, float x, 
 
 // ---- context ----
 
-Ref<c_GraphicsContext> c_GraphicsContext::m_new() { return SelfAs<c_GraphicsContext>(); }
-
 int c_GraphicsContext::p_Validate() {
     if (m_matrixDirty) {
         bb_graphics_renderDevice->SetMatrix(m_a, m_b, m_c, m_d, m_tx, m_ty);

@@ -67,7 +67,6 @@ public:
     float m_scissorX = 0, m_scissorY = 0, m_scissorWidth = 0, m_scissorHeight = 0;
     Array<float> m_matrixStack{192};
 
-    Ref<c_GraphicsContext> m_new();
     // Hands the matrix to the device if it changed since the last drawing call.
     int p_Validate();
 };
