@@ -19,7 +19,7 @@ int c_AsyncConnectOp::p_Execute__UNSAFE__(Ref<c_Socket>) {
 }
 
 int c_AsyncConnectOp::p_Complete(Ref<c_Socket> socket) {
-    if (m_connected) socket->m_state |= 2 | c_Socket::kConnected;
+    if (m_connected) socket->m_state |= c_Socket::kConnectedOnce | c_Socket::kConnected;
     m_callback->p_OnConnectComplete(m_connected, socket);
     return 0;
 }

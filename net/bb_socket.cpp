@@ -94,10 +94,9 @@ int BBSocket::AcquireHandle() {
 
 void BBSocket::ReleaseHandle() {
     std::lock_guard<std::mutex> hold(_handleLock);
-    if (--_callsInProgress == 0 && _closeWhenIdle >= 0) {
-        platform::SocketClose(_closeWhenIdle);
-        _closeWhenIdle = -1;
-    }
+    if (--_callsInProgress > 0) return;
+    for (int handle : _closeWhenIdle) platform::SocketClose(handle);
+    _closeWhenIdle.clear();
 }
 
 int BBSocket::Open(int protocol) {
@@ -122,7 +121,7 @@ void BBSocket::Close() {
     if (_callsInProgress == 0) {
         platform::SocketClose(_sock);
     } else {
-        _closeWhenIdle = _sock;
+        _closeWhenIdle.push_back(_sock);
     }
     _sock = -1;
 }

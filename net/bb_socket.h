@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "core/object.h"
 #include "core/string.h"
@@ -74,7 +75,7 @@ public:
     int _timeoutMillis = 0;
     std::mutex _handleLock;
     int _callsInProgress = 0;
-    int _closeWhenIdle = -1;
+    std::vector<int> _closeWhenIdle;
 };
 
 // ---- functions ----

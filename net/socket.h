@@ -112,6 +112,8 @@ public:
 class c_Socket : public Object, public c_IAsyncEventSource {
 public:
     static constexpr int kOpen = 1;
+    // Set together with kConnected by a successful connect; nothing tests it on its own.
+    static constexpr int kConnectedOnce = 2;
     static constexpr int kConnected = 4;
     static constexpr int kListening = 8;
 

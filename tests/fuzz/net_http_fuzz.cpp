@@ -55,7 +55,7 @@ void CheckResponse(const uint8_t* data, size_t size) {
 
     auto owner = std::make_shared<Owner>();
     auto socket = std::make_shared<ScriptedSocket>();
-    socket->m_state = c_Socket::kOpen | 2 | c_Socket::kConnected;
+    socket->m_state = c_Socket::kOpen | c_Socket::kConnectedOnce | c_Socket::kConnected;
     Ref<c_HttpRequest> request = std::make_shared<c_HttpRequest>()->m_new2(String("GET"), String("http://h/"), owner);
     request->m_socket = socket;
     request->p_OnConnectComplete(true, socket);
