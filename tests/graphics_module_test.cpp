@@ -1,4 +1,9 @@
 // graphics_module_test.cpp -- the graphics module on real Mesa OpenGL: matrices, images on screen, frame resets, font
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "runtime/platform.h"
 #include "tests/graphics_window.h"
 
 namespace {
@@ -43,6 +48,34 @@ TEST_F(ModuleTest, MatrixStackGrowsByDoublingAndPopsInReverse) {
     }
     bb_graphics_PopMatrix();  // one too many is ignored
     EXPECT_EQ(bb_graphics_context->m_matrixSp, 0);
+}
+
+// A device that counts how often the module hands it a matrix.
+class CountingDevice : public gxtkGraphics {
+public:
+    int SetMatrix(float a, float b, float c, float d, float tx, float ty) override {
+        ++uploads;
+        return gxtkGraphics::SetMatrix(a, b, c, d, tx, ty);
+    }
+    int uploads = 0;
+};
+
+TEST_F(ModuleTest, TheMatrixReachesTheDeviceOnceAfterEachChange) {
+    auto counting = std::make_shared<CountingDevice>();
+    bb_graphics_SetGraphicsDevice(counting);
+    counting->BeginRender();
+    bb_graphics_BeginRender();
+    EXPECT_EQ(counting->uploads, 0) << "the frame's identity waits for the first drawing call";
+
+    for (int i = 0; i < 3; ++i) bb_graphics_DrawRect(0, 0, 1, 1);
+    EXPECT_EQ(counting->uploads, 1);
+    bb_graphics_Translate(5, 5);
+    bb_graphics_Rotate(10);
+    bb_graphics_PushMatrix();
+    EXPECT_EQ(counting->uploads, 1) << "matrix work touches only the context";
+    bb_graphics_DrawOval(0, 0, 4, 4);
+    bb_graphics_DrawLine(0, 0, 4, 4);
+    EXPECT_EQ(counting->uploads, 2);
 }
 
 TEST_F(ModuleTest, EveryFrameStartsFromAnEmptyStackAndTheIdentity) {
@@ -164,10 +197,30 @@ TEST_F(ImageTest, DrawPoly2MapsTexelsFromTheFrameCorner) {
 
 // ---- font ----
 
-TEST_F(ModuleTest, WithoutAFontFileTheDefaultFontIsNoneFromCharacter32) {
+TEST_F(ImageTest, TheDefaultFontComesFromTheDataFolderOnceItIsThere) {
+    std::string dataDir = platform::ExecutablePath();
+    dataDir = dataDir.substr(0, dataDir.rfind('/')) + "/data";
+    std::string fontPath = dataDir + "/tazo_font.png";
+    remove(fontPath.c_str());
+
     bb_graphics_SetFont(nullptr, 50);
-    EXPECT_EQ(bb_graphics_context->m_font, nullptr);
+    EXPECT_EQ(bb_graphics_context->m_font, nullptr) << "no font file: no font";
     EXPECT_EQ(bb_graphics_context->m_firstChar, 32);
+
+    mkdir(dataDir.c_str(), 0755);
+    const int width = 96 * 6;
+    std::vector<unsigned char> pixels = RgbaPixels(width, 8, [](int, int) { return kWhite; });
+    ASSERT_TRUE(stbi_write_png(fontPath.c_str(), width, 8, 4, pixels.data(), width * 4));
+    bb_graphics_SetFont(nullptr, 50);
+    remove(fontPath.c_str());
+
+    Ref<c_Image> font = bb_graphics_context->m_font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font, bb_graphics_context->m_defaultFont);
+    EXPECT_EQ(bb_graphics_context->m_firstChar, 32);
+    EXPECT_EQ(font->p_Frames(), 96);
+    EXPECT_EQ(font->p_Width(), 4) << "glyphs are x-padded";
+    EXPECT_EQ(font->m_frames[1]->m_x, 7);
 }
 
 TEST_F(ImageTest, AGivenFontKeepsItsFirstCharacter) {
