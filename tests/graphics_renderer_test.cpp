@@ -77,13 +77,20 @@ TEST_F(RendererTest, ClsDropsPendingVerticesWithoutDrawingThem) {
     EXPECT_EQ(Hex{Pixel(320, 240)}, Hex{kBlue});
 }
 
-TEST_F(RendererTest, PointsSitOnPixelCentresAndRectanglesOnCorners) {
+TEST_F(RendererTest, PointsAndLinesSitOnPixelCentresAndRectanglesOnCorners) {
     device->DrawPoint(3, 4);
     EXPECT_FLOAT_EQ(device->Vertices()[0].x, 3.5f);
     EXPECT_FLOAT_EQ(device->Vertices()[0].y, 4.5f);
     EXPECT_EQ(Hex{Pixel(3, 4)}, Hex{kWhite});
     EXPECT_EQ(Hex{Pixel(4, 4)}, Hex{kBlack});
     EXPECT_EQ(Hex{Pixel(3, 5)}, Hex{kBlack});
+
+    device->DrawLine(10, 20, 30, 20);
+    EXPECT_FLOAT_EQ(device->Vertices()[0].x, 10.5f);
+    EXPECT_FLOAT_EQ(device->Vertices()[1].y, 20.5f);
+    EXPECT_EQ(Hex{Pixel(20, 20)}, Hex{kWhite});
+    EXPECT_EQ(Hex{Pixel(20, 21)}, Hex{kBlack});
+    EXPECT_EQ(Hex{Pixel(20, 19)}, Hex{kBlack});
 
     device->DrawRect(3, 4, 2, 2);
     EXPECT_FLOAT_EQ(device->Vertices()[0].x, 3.0f);
