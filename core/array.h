@@ -6,35 +6,32 @@
 template <class T>
 class Array {
 public:
-    // The shared empty array of this element type.
-    Array() : data_(EmptyData()), length_(0) {}
+    // Every empty array of an element type is the same one: it holds no storage at all.
+    Array() : items_(nullptr), length_(0) {}
 
-    explicit Array(int length) {
-        if (length <= 0) {
-            data_ = EmptyData();
-            length_ = 0;
-            return;
-        }
-        data_ = std::shared_ptr<T[]>(new T[length]());
-        length_ = length;
+    explicit Array(int length) : items_(nullptr), length_(length > 0 ? length : 0) {
+        if (length_ == 0) return;
+        storage_ = std::make_shared<Storage>();
+        storage_->items.reset(new T[length_]());
+        items_ = storage_->items.get();
     }
 
     int Length() const { return length_; }
 
-    T& operator[](int index) const { return data_[index]; }
+    T& operator[](int index) const { return items_[index]; }
 
-    T* begin() const { return data_.get(); }
-    T* end() const { return data_.get() + length_; }
+    T* begin() const { return items_; }
+    T* end() const { return items_ + length_; }
 
     // True when both name the same storage (arrays compare by reference, like other objects).
-    bool SameAs(const Array& other) const { return data_ == other.data_; }
+    bool SameAs(const Array& other) const { return storage_ == other.storage_; }
 
 private:
-    static const std::shared_ptr<T[]>& EmptyData() {
-        static const std::shared_ptr<T[]> empty(new T[1]());
-        return empty;
-    }
+    struct Storage {
+        std::unique_ptr<T[]> items;
+    };
 
-    std::shared_ptr<T[]> data_;
+    std::shared_ptr<Storage> storage_;
+    T* items_;
     int length_;
 };
