@@ -125,9 +125,12 @@ TEST(AudioOgg, CommentHeaderThatDoesNotFitItsPacketIsRefused) {
         {"vendor length of -1", patched(packet + 7, 0xffffffffu)},
         {"count that overflows the table of comments", patched(count, 0x20000001u)},
         {"more comments than the packet can hold", patched(count, 1000)},
+        {"found by fuzzing", ReadFile(GLIM_TEST_SOURCE_DIR "/fuzz/stb_vorbis_faults/comment_vendor_length.ogg")},
+        {"crashes the decoder", ReadFile(GLIM_TEST_SOURCE_DIR "/fuzz/stb_vorbis_faults/comment_count_overflow.ogg")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 1000u);
         EXPECT_FALSE(Decode(c.bytes).ok);
     }
     EXPECT_TRUE(Decode(good).ok);
