@@ -1,4 +1,4 @@
-// The built game under X: its window's size, title and place on the screen, and a window-manager close request.
+// The built game on an X server of its own: its window's size, title and place, and a window-manager close request.
 #include <gtest/gtest.h>
 // Xlib's macros clash with GoogleTest's names, so it comes after.
 #include <X11/Xatom.h>
