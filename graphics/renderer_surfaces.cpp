@@ -1,7 +1,6 @@
 // renderer_surfaces.cpp -- gxtkGraphics: making surfaces from files or empty, and moving pixels in and out
 #include <GLFW/glfw3.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "graphics/renderer.h"
