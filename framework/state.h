@@ -97,3 +97,64 @@ extern int bb_truv_TRUV_AllowMouseControl;  // 1: pointer drags drive the drag s
 extern int bb_truv_isOuya;                  // 1 on the OUYA console
 extern int bb_truv_HasQuit;                 // 1: the main menu shows "Quit"
 extern int bb_truv_TRUV_AllowName;          // 1: name entry offered and scores exchanged
+
+// ---- online scores, credits and name entry (framework/online_state.cpp) ----
+
+// Online top five per difficulty, as the score service last sent it: difficulty d (0-based) at 20 (d + 1) + place
+// (0..4, best first); a score of 0 is an empty place.
+extern Array<int> bb_truv_TRUV_OnScore;     // 10000
+extern Array<String> bb_truv_TRUV_OnName;   // 10000
+extern int bb_truv_TRUV_OnlineBoard;        // 1 once a valid reply has arrived; the title screen shows the board
+extern int bb_truv_TRUV_CanSend;            // 1 when a new exchange may start
+extern int bb_truv_TRUV_ForceSend;          // 1 makes the next update start an exchange
+extern int bb_truv_TRUV_WebQueue;           // 0 idle, 1 request sent, 2 reply received
+extern String bb_truv_TRUV_WebReceived;     // "N/A" while waiting, then the last reply's text
+extern int bb_truv_TRUV_GameVersion;        // sent with the scores
+extern int bb_truv_TRUV_LastRank;           // place 0..4 of the last finished game, -1 when it did not place
+extern int bb_truv_TRUV_LastPlay;           // difficulty (1-based) of the last finished game
+extern String bb_truv_TRUV_Keyword;         // keys the scrambler together with the game number
+extern Array<int> bb_truv_TRUV_Scramble;    // 64: the scrambler's key stream
+extern String bb_truv_TRUV_ScoreHost;       // "host[:port]" of the score service, read once at start-up
+
+// Credits: groups of five lines one after another.
+extern Array<String> bb_truv_TRUV_Cred;     // 1024
+extern int bb_truv_TRUV_Creds;              // lines used, a multiple of 5
+extern int bb_truv_TRUV_CredTickA;          // phase of the shown group in degrees, -90..270
+extern int bb_truv_TRUV_CredTickB;          // first line of the shown group
+
+// ======== menus, options, pause menu, settings record and sounds ========
+
+#include "core/string.h"
+
+class c_Sound;
+
+// ---- menus ----
+
+// Menu state, 50, by entry:
+//   0 page: 1 main list, 2 difficulty list | 1 highlighted main entry | 2 highlighted difficulty (0-based; also
+//   the scoreboard table shown) | 5 title background slide 0..jscrw | 10 title intro counter 0..140
+//   12 entries of the last generic list | 15 -64 while a game mode runs | 40 pause: highlighted icon (0 quit,
+//   1 resume, 2 options) | 41 pause: icon column x | 42 pause: idle counter | 43 pause: gear angle
+//   46 options scroll velocity | 47 options scroll target | 48 options scroll shown | 49 highlighted options row
+extern Array<int> bb_truv_TRUV_MenuPos;
+extern int bb_truv_TRUV_OptCred;  // sub-screen over the menus: 0 none, 1 options, 2 credits, 3 name entry
+extern int bb_truv_TRUV_Levels;   // entry count of the last generic list (3)
+
+// Paddle game, 5200: 0 paddle angle | 1, 2 ball x, y | 3, 4 ball velocity | 5 speed of the next return
+//   6 bounce cooldown | 7 paddle spin | 8 hits this rally | 9 best rally | per hit k (1..899) at 5k + 10:
+//   ring angle, drift factor, colour phase
+extern Array<float> bb_truv_paused;
+
+// ---- settings record ----
+
+extern Array<int> bb_truv_TRUV_Username;  // 16: the player's name, character code - 32 a letter (0 = space)
+extern int bb_truv_TRUV_UserIDA;          // identity, first half: a date, YYYYMMDD
+extern int bb_truv_TRUV_UserIDB;          // identity, second half: time of day and a random part
+extern Array<int> bb_truv_TRUV_Score;     // 10000: local score tables, laid out by the game and the scoreboard
+
+// ---- sound effects and tunes ----
+
+extern Array<Ref<c_Sound>> bb_truv_TRUV_SFX;  // 100 effect slots
+extern int bb_truv_TRUV_LChan;                // the effect channel used last, 0..31
+extern int bb_truv_TRUV_MusicPlaying;         // 0 no tune, 1 playing, 2 paused
+extern String bb_truv_TRUV_LastTune;          // name of the last tune started
