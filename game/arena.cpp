@@ -195,6 +195,7 @@ void DrawArenaAndScore(const Arena& a) {
     SetGrey(plr[kPlrFill]);
     bb_truv_Rect(a.PixelX(static_cast<float>(Trunc(a.w / 2 - 4))) + 2, a.rowTop + 2, kPanelWidth, kPanelHeight, 0, 0);
     DrawScore(a);
+    DrawOnlineTarget(a, bb_truv_TRUV_OnScore, bb_truv_TRUV_OnName);
     // Sprites that follow are drawn in the plain style whether or not a target was shown.
     bb_truv_ResetDraw();
 }

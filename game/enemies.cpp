@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "framework/draw.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "game/game_local.h"
 #include "game/my_game.h"
@@ -111,6 +112,9 @@ static void CatchTest(int e) {
         return;
     bb_truv_TRUV_EndofGame = 1;
     bb_truv_TRUV_EndReason = 0;
+    bb_truv_StopTune();
+    bb_truv_PlaySFX(8);
+    bb_truv_PlaySFX(9);
     for (int i = 0; i < kCatchParticles; i++) {
         float speed = 3 + 4 * bb_random_Rnd();
         float angle = 360 * bb_random_Rnd();
@@ -132,6 +136,7 @@ static void UpdateBonus(int e, const Arena& arena) {
     if (std::fabs(plr[kPlrX] - obj[e + kObjX]) < kCollectReach && std::fabs(plr[kPlrY] - obj[e + kObjY]) < kCollectReach) {
         obj[e + kObjType] = 0;
         bb_truv_Gimme(kBonusPoints, px, py, 1);
+        bb_truv_PlaySFX(2);
     }
 }
 

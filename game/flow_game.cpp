@@ -4,6 +4,8 @@
 #include "core/string.h"
 #include "framework/controls.h"
 #include "framework/draw.h"
+#include "framework/menu.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "framework/text.h"
 #include "game/game_local.h"
@@ -39,7 +41,16 @@ static void TogglePause() {
     if (lock[kControlMenu] != 0) return;
     lock[kControlMenu] = 1;
     bb_truv_TRUV_Paused = 1 - bb_truv_TRUV_Paused;
+    if (bb_truv_TRUV_Paused == 1 && bb_truv_TRUV_MusicPlaying == 1) bb_truv_PauseTune();
+    if (bb_truv_TRUV_Paused == 0 && bb_truv_TRUV_MusicPlaying == 2) bb_truv_ResumeTune();
     bb_truv_LockKeys();
+}
+
+// The pause menu opens with its icon column sliding in and a fresh rally.
+static void ReadyPauseMenu() {
+    bb_truv_TRUV_MenuPos[41] = -64;
+    bb_truv_TRUV_MenuPos[42] = 0;
+    for (int element : {0, 1, 2, 8, 9}) bb_truv_paused[element] = 0;
 }
 
 static void DrawPauseButton() {
@@ -59,6 +70,7 @@ static void TouchPause() {
         if (bb_truv_mdis[0] == 0) {
             bb_truv_TRUV_Paused = 1;
             bb_truv_LockKeys();
+            if (bb_truv_TRUV_MusicPlaying == 1) bb_truv_PauseTune();
         }
         return;
     }
@@ -77,6 +89,7 @@ int c_MyGame::p_GotoGame() {
     plr[kPlrY] = 1;
     plr[kPlrDir] = 0;
     plr[kPlrScore] = 0;
+    bb_truv_PlayTune(String("Questions"), 1);
     bb_truv_TRUV_GameMode = kModeRunning;
     plr[kPlrFill] = plr[kPlrFillTarget] = 128;
     plr[kPlrLines] = plr[kPlrLinesTarget] = 255;
@@ -96,8 +109,13 @@ int c_MyGame::p_GotoGame() {
 
 int bb_truv_InGame() {
     TogglePause();
-    if (bb_truv_TRUV_EndofGame > 0) bb_truv_TRUV_Paused = 0;
-    else if (bb_truv_TRUV_Paused != 0) return 0;
+    if (bb_truv_TRUV_EndofGame > 0) {
+        bb_truv_TRUV_Paused = 0;
+    } else if (bb_truv_TRUV_Paused != 0) {
+        bb_truv_Pause_Menu();
+        if (bb_truv_TRUV_Paused != 0) return 0;
+    }
+    ReadyPauseMenu();
     DrawPauseButton();
     TouchPause();
     return 0;
@@ -132,6 +150,8 @@ int bb_truv_GameOver() {
     bb_truv_Text(w * 0.35f, static_cast<float>(bb_truv_jscrh / 2) - s - 36, String(words.upper), 1, 1, 0, 0);
     bb_truv_Text(w * 0.65f, static_cast<float>(bb_truv_jscrh / 2) + s + 36, String(words.lower), 1, 1, 0, 0);
 
+    if (frame == 60) bb_truv_StopTune();
+    if (frame == 70) bb_truv_PlaySFX(kEffectGameOver, 1, 1, 0);
     if (frame == 90) bb_truv_TRUV_GameMode = kModeToMenu;
     if (frame > 160) {
         bb_truv_TRUV_EndofGame = 0;

@@ -3,6 +3,7 @@
 
 #include "core/string.h"
 #include "framework/draw.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "framework/text.h"
 #include "game/my_game.h"
@@ -35,7 +36,19 @@ static const ImageStep kImageSteps[] = {
     {44, 92, "light", 128, 128, 4},
 };
 
+// Sounds, one a step: the logo jingle early, the interface sounds with the first shared images, the game's own last.
+struct SoundStep {
+    int step;
+    int slot;
+};
+static const SoundStep kSoundSteps[] = {
+    {1, 96}, {2, 96}, {30, 98}, {31, 99}, {32, 99}, {33, 99}, {34, 99},
+    {45, 2}, {46, 3}, {47, 4}, {48, 5}, {49, 6}, {50, 7}, {51, 8}, {52, 9},
+};
+
 constexpr int kFontSlot = 99;
+constexpr int kJingleStep = 5;
+constexpr int kMenuIntro = 10;   // menu state entry: -64 replays the title's slide-in
 constexpr int kLogoTiles = 95;   // the logo cut into 32 x 32 tiles of 32 x 32 pixels
 constexpr int kLastStep = 61;    // the step that ends loading
 
@@ -50,6 +63,10 @@ static void LoadStep(int step) {
         if (image.step == step)
             bb_truv_LoadImg(image.slot, String(image.name), image.frameWidth, image.frameHeight, image.frames);
     }
+    for (const SoundStep& sound : kSoundSteps) {
+        if (sound.step == step) bb_truv_LoadSFX(sound.slot, -1);
+    }
+    if (step == kJingleStep) bb_truv_PlaySFX(kEffectGameOver);
 }
 
 // The tiles fall from above, bottom rows first and each column a little later than the one on its left.
@@ -76,6 +93,7 @@ int c_MyGame::p_LoadScreen() {
         if (bb_truv_TRUV_Loader >= kLastStep) bb_truv_TRUV_Loader = 0;
         else bb_truv_TRUV_Loader += 1;
     }
+    if (bb_truv_TRUV_Loader > 0) bb_truv_TRUV_MenuPos[kMenuIntro] = -64;
 
     int loader = bb_truv_TRUV_Loader;
     bb_truv_ResetDraw();

@@ -3,6 +3,8 @@
 #include "game/my_game.h"
 
 #include "framework/controls.h"
+#include "framework/settings.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "game/world.h"
 
@@ -39,15 +41,28 @@ int RecordScore(const Array<int>& table, int difficulty, int score, int events) 
     return rank;
 }
 
+bool SubmitsAfterGame(int gamesPlayed, int rank) { return gamesPlayed % 5 == 1 || rank == 0; }
+
 }  // namespace game
 
 // ---- back to the menu ----
 
+constexpr int kSettingGamesPlayed = 5;
+
 int c_MyGame::p_GotoMenu() {
     using namespace game;
     bb_truv_TRUV_GameMode = 0;
+    bb_truv_StopTune();
     bb_truv_LockKeys();
 
-    bb_truv_TRUV_Set[5] += 1;
+    int difficulty = bb_truv_TRUV_GameType;
+    bb_truv_TRUV_LastPlay = difficulty;
+    int score = static_cast<int>(bb_truv_plr[kPlrScore]);
+    int events = static_cast<int>(bb_truv_plr[kPlrEvents]);
+    bb_truv_TRUV_LastRank = RecordScore(bb_truv_TRUV_Score, difficulty, score, events);
+
+    bb_truv_TRUV_Set[kSettingGamesPlayed] += 1;
+    if (SubmitsAfterGame(bb_truv_TRUV_Set[kSettingGamesPlayed], bb_truv_TRUV_LastRank)) p_SendScores(0);
+    bb_truv_Save();
     return 0;
 }

@@ -82,6 +82,8 @@ void DrawOnlineTarget(const Arena& arena, const Array<int>& onlineScores, const 
 // Places a finished game's score among difficulty d's five best (a tie does not displace an earlier score) and
 // in its last five games; returns the place 0..4, or -1 when it did not place.
 int RecordScore(const Array<int>& table, int difficulty, int score, int events);
+// Scores go to the service after the first, sixth, eleventh ... finished game, and after any new best.
+bool SubmitsAfterGame(int gamesPlayed, int rank);
 
 // ---- helpers shared by the rule files ----
 

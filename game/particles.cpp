@@ -14,10 +14,6 @@
 
 using namespace world;
 
-// The menus' state, of which the world touches only the pause menu's highlighted icon; referenced weakly so
-// that the world also runs in programs built without the menus.
-extern Array<int> bb_truv_TRUV_MenuPos __attribute__((weak));
-
 // ---- types ----
 
 // How a particle kind looks and how fast it fades; its motion lives in MoveByKind.
@@ -117,7 +113,7 @@ int bb_truv_UpdateWorld() {
 
     if (bb_truv_TRUV_GameMode != 10) {
         bb_truv_TRUV_Paused = 0;
-        if (&bb_truv_TRUV_MenuPos) bb_truv_TRUV_MenuPos[40] = 1;  // the pause menu opens on "resume"
+        bb_truv_TRUV_MenuPos[40] = 1;  // the pause menu opens on "resume"
     }
 
     bb_truv_UpdateFunctionKeys();

@@ -3,6 +3,7 @@
 
 #include "framework/controls.h"
 #include "framework/draw.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "game/game_local.h"
 #include "game/random.h"
@@ -75,7 +76,7 @@ static void Hit(int target, const Arena& arena) {
     float ex = obj[target + kObjX], ey = obj[target + kObjY];
     bb_truv_Gimme(kShotPoints, 32 * ex + arena.x0, 32 * ey + arena.y0 - 24, 1);
     obj[target + kObjType] = 0;
-    bb_random_Rnd();  // which of the four kill sounds plays
+    bb_truv_PlaySFX(static_cast<int>(std::floor(4 + bb_random_Rnd() * 3.99f)));  // one of four kill sounds
     int events = static_cast<int>(plr[kPlrEvents]);
     if (events % EventsPerLevel() == 0) {
         plr[kPlrLevel] += 1;
