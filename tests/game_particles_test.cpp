@@ -305,8 +305,10 @@ TEST_F(ParticlesTest, WorldUpdateForcesThePauseOffOutsideAGame) {
     for (const Case& c : cases) {
         bb_truv_TRUV_GameMode = c.mode;
         bb_truv_TRUV_Paused = 1;
+        bb_truv_TRUV_MenuPos[40] = 3;
         bb_truv_UpdateWorld();
         EXPECT_EQ(c.pausedAfter, bb_truv_TRUV_Paused) << "mode " << c.mode;
+        EXPECT_EQ(c.pausedAfter ? 3 : 1, bb_truv_TRUV_MenuPos[40]) << "mode " << c.mode << ": opens on resume";
     }
     bb_truv_TRUV_GameMode = 0;
     bb_truv_TRUV_Paused = 0;
