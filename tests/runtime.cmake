@@ -7,18 +7,14 @@ if(TARGET runtime_error_test)
     RUNTIME_ERROR_HELPER="$<TARGET_FILE:runtime_error_helper>")
 endif()
 
-# Windows take the input focus when they are shown, and a game window that loses it suspends. Tests that run the
-# loop or the game therefore get an X server of their own: they neither steal the focus from tests sharing the
-# common one nor lose it to them.
-function(glim_own_display_test name)
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${GLIM_TEST_LIBS} GTest::gtest GTest::gtest_main ${ARGN})
-  target_compile_definitions(${name} PRIVATE GLIMMERDECK_PROGRAM="$<TARGET_FILE:glimmerdeck>")
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
-endfunction()
-
+# Windows take the input focus when they are shown, and a game window that loses it suspends. The tests that run
+# the loop or the game therefore get an X server of their own: they neither steal the focus from tests sharing the
+# common one nor lose it to them. One program, so that only one extra server starts.
 find_package(X11 REQUIRED)
-glim_own_display_test(runtime_loop_xvfb)
-glim_own_display_test(runtime_window_xvfb X11::X11)
-add_dependencies(runtime_window_xvfb glimmerdeck)
+add_executable(runtime_xvfb ${CMAKE_CURRENT_SOURCE_DIR}/runtime_loop_xvfb.cpp
+                            ${CMAKE_CURRENT_SOURCE_DIR}/runtime_window_xvfb.cpp)
+target_link_libraries(runtime_xvfb PRIVATE ${GLIM_TEST_LIBS} GTest::gtest GTest::gtest_main X11::X11)
+target_compile_definitions(runtime_xvfb PRIVATE GLIMMERDECK_PROGRAM="$<TARGET_FILE:glimmerdeck>")
+add_dependencies(runtime_xvfb glimmerdeck)
+add_test(NAME runtime_xvfb COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh $<TARGET_FILE:runtime_xvfb>)
+set_tests_properties(runtime_xvfb PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
