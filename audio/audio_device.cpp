@@ -26,6 +26,12 @@ ALenum BufferFormat(int channels, int bytesPerSample) {
     return 0;  // OpenAL refuses it, and the sample stays silent
 }
 
+// The channel lets go of its sample once it has stopped, so a released sample's buffer can be deleted.
+void MarkStopped(gxtkChannel& channel) {
+    channel.state = kChannelStopped;
+    channel.sample = nullptr;
+}
+
 }  // namespace
 
 ALint AL_SourceState(ALuint source) {
@@ -34,7 +40,7 @@ ALint AL_SourceState(ALuint source) {
     return state;
 }
 
-// ---- channels ----
+// ---- a channel's source ----
 
 ALuint gxtkChannel::AL_Source() {
     if (source != 0) return source;
@@ -52,12 +58,6 @@ ALuint gxtkChannel::AL_Source() {
         break;
     }
     return source;
-}
-
-// The channel lets go of its sample once it has stopped, so a released sample's buffer can be deleted.
-static void MarkStopped(gxtkChannel& channel) {
-    channel.state = kChannelStopped;
-    channel.sample = nullptr;
 }
 
 // ---- construction ----

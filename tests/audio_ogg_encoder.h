@@ -8,11 +8,11 @@
 
 namespace audiotest {
 
-// Encodes interleaved samples in -1..1 as one Ogg Vorbis stream and returns the file's bytes.
-inline std::string EncodeOgg(const std::vector<float>& interleaved, int channels, int hertz) {
+// Encodes interleaved samples in -1..1 as one Ogg Vorbis stream (quality -0.1..1) and returns the file's bytes.
+inline std::string EncodeOgg(const std::vector<float>& interleaved, int channels, int hertz, float quality = 0.4f) {
     vorbis_info info;
     vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, channels, hertz, 0.4f);
+    vorbis_encode_init_vbr(&info, channels, hertz, quality);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/ogg_header_check.h"
 #include "audio/sound_file.h"
 #include "audio_ogg_encoder.h"
 #include "audio_test_support.h"
@@ -134,4 +135,30 @@ TEST(AudioOgg, CommentHeaderThatDoesNotFitItsPacketIsRefused) {
         EXPECT_FALSE(Decode(c.bytes).ok);
     }
     EXPECT_TRUE(Decode(good).ok);
+}
+
+// Codebooks of millions of entries fit in a few bytes; the decoder would allocate gigabytes for them.
+TEST(AudioOgg, SetupHeaderClaimingHugeCodebooksIsRefused) {
+    std::string bytes = ReadFile(GLIM_TEST_SOURCE_DIR "/fuzz/stb_vorbis_faults/setup_codebooks_memory.ogg");
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_FALSE(Decode(bytes).ok);
+}
+
+// The limit on codebooks leaves genuine encoder output far below it, whatever the channels, rate and quality.
+TEST(AudioOgg, GenuineStreamsStayFarBelowTheCodebookLimit) {
+    const struct {
+        int channels, hertz;
+        float quality;
+    } cases[] = {{1, 8000, -0.1f}, {1, 22050, 0.4f}, {2, 44100, 0.4f}, {2, 48000, 1.0f}, {6, 48000, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.hertz << " Hz, quality " << c.quality);
+        std::string bytes = EncodeOgg(Sine(c.hertz / 10, c.channels, 0, c.hertz), c.channels, c.hertz, c.quality);
+        std::string path = WriteFile("genuine.ogg", bytes);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        EXPECT_LT(OggCodebookCost(file), kMaxCodebookCost / 8);
+        std::fclose(file);
+        Decoded out = Decode(bytes);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.channels, c.channels);
+    }
 }
