@@ -3,16 +3,13 @@
 
 #include "framework/draw.h"
 #include "framework/menu_local.h"
+#include "framework/online.h"
 #include "framework/settings.h"
 #include "framework/text.h"
 #include "game/my_game.h"
 #include "runtime/error.h"
 
 using namespace truv;
-
-// The scoreboard belongs to the online scores, which a program may be built without; the title screen then
-// shows no boards.
-int bb_truv_Draw_Scoreboard(float x, float y, int hideOnline, int hideLocal) __attribute__((weak));
 
 // ---- internal helpers ----
 
@@ -162,9 +159,7 @@ int c_MyGame::p_MainMenu() {
     DrawLogo(intro);
     bb_truv_ResetDraw();
     bb_truv_DrawImg(kInterfaceIcons, static_cast<float>(bb_truv_jscrw - 64), 48, 10);
-    if (bb_truv_Draw_Scoreboard) {
-        bb_truv_Draw_Scoreboard(3.0f * bb_truv_jscrw + m + 64, static_cast<float>(bb_truv_jscrh - 190), 0, 0);
-    }
+    bb_truv_Draw_Scoreboard(3.0f * bb_truv_jscrw + m + 64, static_cast<float>(bb_truv_jscrh - 190), 0, 0);
     return 0;
 }
 
