@@ -76,6 +76,7 @@ protected:
         for (int& entry : bb_truv_mdis) entry = 0;
         for (int& entry : bb_truv_TRUV_Set) entry = 0;
         bb_truv_SetDefaults();
+        bb_truv_msx = bb_truv_msy = 0;
         Update([] {});
     }
 
