@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -15,7 +16,6 @@
 #include "game/my_game.h"
 #include "server/score_codec.h"
 #include "tests/net_test_support.h"
-#include "tests/server_test_support.h"
 
 namespace {
 
@@ -416,6 +416,25 @@ private:
     int port_ = 0;
 };
 
+// A fresh folder for the service's database, removed with what the service left in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/glim-online-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 class ServiceExchangeTest : public OnlineTest {
 protected:
     void SetUp() override {
@@ -441,7 +460,7 @@ protected:
         ASSERT_TRUE(AwaitReply());
     }
 
-    scores_test::ScratchFolder folder;
+    ScratchFolder folder;
     std::string database;
     std::unique_ptr<ScoreServiceProcess> service;
 };
@@ -472,8 +491,10 @@ TEST_F(ServiceExchangeTest, TheGamesScoresComeBackOnTheOnlineBoard) {
 TEST_F(ServiceExchangeTest, AForgedPayloadChangesNothing) {
     SetBest(0, 120, 15);
     Exchange(0);
-    const std::string rowsBefore = scores_test::DatabaseRows(database);
-    ASSERT_NE(std::string(), rowsBefore);
+    // What the service tells a player who only asks: names, scores, counts and how many it ranks.
+    Exchange(1);
+    const String tablesBefore = bb_truv_TRUV_WebReceived;
+    ASSERT_TRUE(tablesBefore.StartsWith(String("OnlineScores{")));
 
     const char* forged[] = {
         // a score no game can make with one scoring event
@@ -486,6 +507,8 @@ TEST_F(ServiceExchangeTest, AForgedPayloadChangesNothing) {
         "20261212000000042{Glimmer      {4127{0001{0000{200{20{0{0{TRUV{",
         // no closing tag
         "20261212000000042{Glimmer      {4127{0001{0000{200{20{0{0{0{0{",
+        // a new name with no game behind it, under another identifier
+        "20261212000000099{Forger       {4127{0001{0000{-5{0{0{0{0{0{TRUV{",
     };
     for (const char* plain : forged) {
         SendForged(String(plain));
@@ -493,11 +516,10 @@ TEST_F(ServiceExchangeTest, AForgedPayloadChangesNothing) {
         EXPECT_EQ(120, bb_truv_TRUV_OnScore[20]) << plain;
         EXPECT_EQ(1, bb_truv_TRUV_CanSend) << plain;
     }
-    EXPECT_EQ(rowsBefore, scores_test::DatabaseRows(database));
 
-    // The tables as the service now tells them to a player who only asks.
     FillOnlineTables(0, "");
     Exchange(1);
+    EXPECT_EQ(tablesBefore, bb_truv_TRUV_WebReceived);
     EXPECT_EQ(120, bb_truv_TRUV_OnScore[20]);
     EXPECT_EQ(0, bb_truv_TRUV_OnScore[21]);
 }
