@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+PREFIX ?= /usr/local
+SOAK_MINUTES ?= 10
 
-.PHONY: deps build build-asan build-fuzz run test bench clean
+.PHONY: deps build build-asan build-fuzz run test bench install uninstall soak clean
 
 deps:
 	@tools/install-deps.sh
@@ -31,6 +33,18 @@ test: build build-asan build-fuzz
 
 bench: build
 	@tools/with-xvfb.sh cmake --build $(BUILD) --target run-bench
+
+# The game with its data folder in PREFIX/lib/glimmerdeck, links in PREFIX/bin, a desktop entry and its icon;
+# DESTDIR stages the whole tree elsewhere, as packagers expect.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/uninstall.sh "$(PREFIX)"
+
+# Not part of make test: the sanitizer build of the game under random keys and clicks for SOAK_MINUTES minutes.
+soak: build-asan
+	@SOAK_MINUTES=$(SOAK_MINUTES) tools/with-xvfb.sh tools/soak.sh $(ASAN_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

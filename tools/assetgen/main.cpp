@@ -4,12 +4,13 @@
 #include <string>
 
 #include "game/game_number.h"
+#include "tools/assetgen/app_icon.h"
 #include "tools/assetgen/asset_table.h"
 #include "tools/assetgen/audio_files.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: assetgen <data folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: assetgen <data folder> [<desktop icon file>]\n");
     return 2;
   }
   const std::filesystem::path root = argv[1];
@@ -37,5 +38,7 @@ int main(int argc, char** argv) {
     const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
     report(ogg ? WriteOgg(path, wave) : WriteWav(path, wave), path);
   }
+  // The icon belongs to the desktop, not to the game's data: it goes where the caller asks.
+  if (argc == 3) report(BuildAppIcon().WritePng(argv[2]), argv[2]);
   return failures == 0 ? 0 : 1;
 }
