@@ -139,6 +139,7 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
     Frame loading, beforeShot, afterShot, banner, duringGame;
     bool sawShot = false;
     float runnerStartX = 0;
+    int loadedAt = 0, introAtLoaded = 0;
     std::vector<int> held;
 
     auto enter = [&](Phase next) {
@@ -160,7 +161,11 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
         switch (phase) {
         case Phase::Loading:
             if (game.updates == 40) loading = ReadFrame(w, h);
-            if (bb_truv_TRUV_Loader == 0) enter(Phase::Menu);
+            if (bb_truv_TRUV_Loader == 0) {
+                loadedAt = game.updates;
+                introAtLoaded = bb_truv_TRUV_MenuPos[10];
+                enter(Phase::Menu);
+            }
             break;
         case Phase::Menu:  // "Start Game" is highlighted
             if (since() == 20) tap(GLFW_KEY_ENTER);
@@ -245,6 +250,8 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
     EXPECT_NEAR(160, corner[1], 2);
     EXPECT_NEAR(120, corner[2], 2);
     EXPECT_GT(loading.BrightIn(250, 410, 390, 450, 230), 50) << "the Loading text";
+    EXPECT_EQ(61, loadedAt) << "loading takes 60 updates";
+    EXPECT_EQ(-60, introAtLoaded) << "the title's intro already ran once in the update loading ended";
 
     // A game of "Normal" ran: the runner moved left and fired, and the shot paid 5.
     EXPECT_EQ(2, bb_truv_TRUV_GameType);
