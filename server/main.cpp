@@ -30,10 +30,11 @@ void InstallSignals() {
 
 void PrintUsage(FILE* to) {
     std::fprintf(to,
-                 "usage: glimmerdeck-scores [--port N] [--bind ADDRESS] [--store FILE]\n"
-                 "  --port N         TCP port to listen on (default 8765; 0 picks a free one)\n"
-                 "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
-                 "  --store FILE     the rankings file (default glimmerdeck-scores.txt)\n");
+                 "usage: glimmerdeck-scores [--host ADDR] [--port N] [--db FILE]\n"
+                 "  --host ADDR   address to listen on (default 127.0.0.1)\n"
+                 "  --port N      TCP port to listen on (default 8765; 0 picks a free one)\n"
+                 "  --db FILE     the score database, made when missing (default glimmerdeck-scores.db)\n"
+                 "  --help        this text\n");
 }
 
 bool ReadPort(const char* text, int* port) {
@@ -53,9 +54,14 @@ int main(int argc, char** argv) {
     options.gameNumber = kGlimmerdeckGameNumber;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
+        if (option == "--help") {
             PrintUsage(stdout);
             return 0;
+        }
+        if (option != "--host" && option != "--port" && option != "--db") {
+            std::fprintf(stderr, "glimmerdeck-scores: unknown option %s\n", option.c_str());
+            PrintUsage(stderr);
+            return 2;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "glimmerdeck-scores: %s needs a value\n", option.c_str());
@@ -64,12 +70,12 @@ int main(int argc, char** argv) {
         }
         const char* value = argv[++i];
         if (option == "--port" && ReadPort(value, &options.port)) continue;
-        if (option == "--bind") {
-            options.bindAddress = value;
+        if (option == "--host" && *value != '\0') {
+            options.host = value;
             continue;
         }
-        if (option == "--store" && *value != '\0') {
-            options.storePath = value;
+        if (option == "--db" && *value != '\0') {
+            options.databasePath = value;
             continue;
         }
         std::fprintf(stderr, "glimmerdeck-scores: bad option %s %s\n", option.c_str(), value);
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmerdeck-scores: %s\n", error.c_str());
         return 1;
     }
-    std::printf("glimmerdeck-scores: listening on %s:%d\n", options.bindAddress.c_str(), service.Port());
+    std::printf("glimmerdeck-scores: listening on %s:%d\n", options.host.c_str(), service.Port());
     std::fflush(stdout);
     service.Serve([] { return stopSignal != 0; });
     return 0;

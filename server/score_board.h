@@ -1,4 +1,4 @@
-// score_board.h -- the service's rankings: each player's best per difficulty, and the reply the game reads
+// score_board.h -- the rankings a reply shows, and the reply text in the layout the game reads
 #pragma once
 
 #include <string>
@@ -6,10 +6,10 @@
 
 #include "server/score_payload.h"
 
-//   bool        ScoreBoard::Submit(payload)          records a validated payload; true when anything changed
-//   bool        ScoreBoard::Restore(difficulty, entry) puts back an entry read from the store
-//   const auto& ScoreBoard::Ranking(difficulty)      best first
-//   std::string ScoreBoard::ReplyText(gameNumber)    "OnlineScores{..." in the layout the game reads
+//   bool        ScoreBoard::Add(difficulty, entry)          appends the next place, best first
+//   void        ScoreBoard::SetPlayers(difficulty, count)   how many players that difficulty ranks in all
+//   const auto& ScoreBoard::Ranking(difficulty)             the shown places, best first
+//   std::string ScoreBoard::ReplyText(gameNumber)           "OnlineScores{..." in the layout the game reads
 
 namespace scores {
 
@@ -22,30 +22,24 @@ constexpr char kReplyTag[] = "OnlineScores";
 constexpr int kShownPlaces = 5;
 constexpr int kReplyFieldsPerPlace = 4;
 constexpr int kReplyFieldsPerDifficulty = 22;
-// Enough to show a player how far off the top five they are, small enough to keep the store tiny.
-constexpr int kKeptPerDifficulty = 1000;
 
 struct ScoreEntry {
-    std::string playerId;  // 17 digits
-    std::string name;      // 13 characters, as last sent
+    std::string name;  // 13 characters, as last sent
     long long score = 0;
     long long events = 0;
-    long long sequence = 0;  // order of arrival: the earlier of two equal scores ranks higher
 };
 
 class ScoreBoard {
 public:
-    bool Submit(const ScorePayload& payload);
-    // False when the entry cannot stand beside the others (a second entry for the player, a bad difficulty).
-    bool Restore(int difficulty, const ScoreEntry& entry);
-    const std::vector<ScoreEntry>& Ranking(int difficulty) const { return rankings_[difficulty]; }
+    // False for a difficulty the game does not have; places past the shown five are dropped.
+    bool Add(int difficulty, const ScoreEntry& entry);
+    void SetPlayers(int difficulty, long long count);
+    const std::vector<ScoreEntry>& Ranking(int difficulty) const { return shown_[difficulty]; }
     std::string ReplyText(int gameNumber) const;
 
 private:
-    void Place(int difficulty, const ScoreEntry& entry);
-
-    std::vector<ScoreEntry> rankings_[kDifficulties];
-    long long nextSequence_ = 1;
+    std::vector<ScoreEntry> shown_[kDifficulties];
+    long long players_[kDifficulties] = {};
 };
 
 }  // namespace scores

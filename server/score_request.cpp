@@ -1,4 +1,4 @@
-// score_request.cpp -- the request line, the query, the decoding of the payload and the HTTP response
+// score_request.cpp -- the request target, the query, and the decoding of the payload
 #include "server/score_request.h"
 
 #include <vector>
@@ -18,24 +18,11 @@ struct Query {
 
 // ---- internal helpers ----
 
-const char* StatusText(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 431: return "Request Header Fields Too Large";
-    case 503: return "Service Unavailable";
-    default: return "Error";
-    }
-}
-
-ScoreAnswer Refuse(int status, const std::string& reason) {
-    ScoreAnswer answer;
-    answer.status = status;
-    answer.response = HttpResponse(status, "Refused{" + reason);
-    return answer;
+ScoreRequest Refuse(int status, const std::string& reason) {
+    ScoreRequest request;
+    request.status = status;
+    request.refusal = reason;
+    return request;
 }
 
 std::vector<std::string> SplitOn(const std::string& text, char separator) {
@@ -78,6 +65,8 @@ std::string TargetPath(std::string target, std::string* query) {
     return firstOther == 0 ? path : "/" + (firstOther == std::string::npos ? std::string() : path.substr(firstOther));
 }
 
+String Units(const std::string& bytes) { return String(bytes.c_str(), static_cast<int>(bytes.size())); }
+
 }  // namespace
 
 // ---- requests ----
@@ -89,40 +78,24 @@ ScoreGame MakeScoreGame(int gameNumber) {
     return game;
 }
 
-ScoreAnswer AnswerRequest(const std::string& head, const ScoreGame& game, ScoreBoard* board) {
-    std::string line = head.substr(0, head.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> parts = SplitOn(line, ' ');
-    if (parts.size() != 3 || parts[1].empty() || parts[2].compare(0, 5, "HTTP/") != 0) {
-        return Refuse(400, "bad request line");
-    }
-    if (parts[0] != "GET") return Refuse(405, "only GET");
+ScoreRequest ReadScoreRequest(const std::string& method, const std::string& target, const ScoreGame& game) {
+    if (method != "GET") return Refuse(405, "only GET");
     std::string query;
-    if (TargetPath(parts[1], &query) != kScoresPath) return Refuse(404, "no such page");
+    if (TargetPath(target, &query) != kScoresPath) return Refuse(404, "no such page");
 
     Query read;
     if (!ReadQuery(query, &read)) return Refuse(400, "needs one Game and one Score");
-    const String gameValue(read.game.c_str(), static_cast<int>(read.game.size()));
-    if (gameValue != FixedDigits(game.gameNumber)) return Refuse(400, "wrong game");
+    if (Units(read.game) != FixedDigits(game.gameNumber)) return Refuse(400, "wrong game");
     String unescaped, plain;
-    const String escaped(read.score.c_str(), static_cast<int>(read.score.size()));
-    if (!UnescapeQuery(escaped, &unescaped)) return Refuse(400, "bad escape");
+    if (!UnescapeQuery(Units(read.score), &unescaped)) return Refuse(400, "bad escape");
     if (!Unscramble(unescaped, game.key, &plain)) return Refuse(400, "bad characters");
-    ScorePayload payload;
+    ScoreRequest request;
     std::string why;
-    if (!ParsePayload(plain, game.gameNumber, &payload, &why)) return Refuse(400, why);
-
-    ScoreAnswer answer;
-    answer.status = 200;
-    answer.boardChanged = board->Submit(payload);
-    answer.response = HttpResponse(200, board->ReplyText(game.gameNumber));
-    return answer;
+    if (!ParsePayload(plain, game.gameNumber, &request.payload, &why)) return Refuse(400, why);
+    request.status = 200;
+    return request;
 }
 
-std::string HttpResponse(int status, const std::string& body) {
-    return "HTTP/1.0 " + std::to_string(status) + " " + StatusText(status) +
-           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
-}
+std::string RefusalText(const std::string& reason) { return "Refused{" + reason; }
 
 }  // namespace scores

@@ -1,14 +1,14 @@
-// score_request.h -- answering one HTTP request for the score service, from the request head to the reply bytes
+// score_request.h -- reading one score request: method and target in, a decoded payload or a refusal out
 #pragma once
 
 #include <string>
 
-#include "server/score_board.h"
 #include "server/score_codec.h"
+#include "server/score_payload.h"
 
-//   ScoreGame   MakeScoreGame(gameNumber)          the game the service answers, with its key stream
-//   ScoreAnswer AnswerRequest(head, game, &board)  the whole HTTP response, and whether the board changed
-//   std::string HttpResponse(status, body)         a complete HTTP/1.0 response that closes the connection
+//   ScoreGame    MakeScoreGame(gameNumber)              the game the service answers, with its key stream
+//   ScoreRequest ReadScoreRequest(method, target, game) the payload of "GET /Scores.php?Game=..&Score=.."
+//   std::string  RefusalText(reason)                    the short body every refusal carries
 
 namespace scores {
 
@@ -23,19 +23,20 @@ struct ScoreGame {
     int key[kKeyStreamLength] = {};
 };
 
-struct ScoreAnswer {
-    int status = 0;
-    std::string response;
-    bool boardChanged = false;
+struct ScoreRequest {
+    int status = 0;       // 200 when payload holds a valid payload, else the HTTP status of the refusal
+    std::string refusal;  // why it was refused
+    ScorePayload payload;
 };
 
 // ---- requests ----
 
 ScoreGame MakeScoreGame(int gameNumber);
-// Only the request line of head is read. "GET /Scores.php?Game=<4 digits>&Score=<escaped payload>" with
-// any number of leading slashes (the game's client sends two) records the payload and answers with the
-// rankings; anything else gets a short refusal that does not begin with "OnlineScores" and changes nothing.
-ScoreAnswer AnswerRequest(const std::string& head, const ScoreGame& game, ScoreBoard* board);
-std::string HttpResponse(int status, const std::string& body);
+// target is the request target exactly as it arrived, before any percent-decoding: the game never
+// percent-encodes, so a "%" or "+" in the value is a fault, not an encoding. Any number of leading
+// slashes is accepted (the game's client sends two), as is the absolute form "http://host/Scores.php".
+ScoreRequest ReadScoreRequest(const std::string& method, const std::string& target, const ScoreGame& game);
+// Never begins with "OnlineScores", so the game leaves its board alone.
+std::string RefusalText(const std::string& reason);
 
 }  // namespace scores

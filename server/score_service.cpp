@@ -1,26 +1,24 @@
-// score_service.cpp -- accepting, reading, answering and closing connections with bounded size and time
+// score_service.cpp -- libmicrohttpd set up with the service's limits, and each request turned into an answer
 #include "server/score_service.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <microhttpd.h>
 #include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include "server/score_store.h"
 
 namespace scores {
 
 namespace {
 
 // ---- internal helpers ----
+
+constexpr int64_t kNoDeadline = INT64_MAX;
 
 int64_t NowMillis() {
     using namespace std::chrono;
@@ -29,62 +27,83 @@ int64_t NowMillis() {
 
 void Log(const std::string& line) { std::fprintf(stderr, "glimmerdeck-scores: %s\n", line.c_str()); }
 
-std::string AddressText(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = "?";
-    if (address.ss_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-    } else if (address.ss_family == AF_INET6) {
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+// A flood of refused connections must not turn into a flood of log lines: at most a few a second.
+void LogFromLibrary(void*, const char* format, va_list arguments) {
+    constexpr int kLinesPerSecond = 10;
+    static std::time_t second = 0;
+    static int lines = 0, dropped = 0;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        if (dropped > 0) Log("(" + std::to_string(dropped) + " more messages like these dropped)");
+        second = now;
+        lines = dropped = 0;
     }
-    return text;
+    if (++lines > kLinesPerSecond) {
+        ++dropped;
+        return;
+    }
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    std::string text = line;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    Log(text);
 }
 
-int LocalPort(int fd) {
-    sockaddr_storage local;
-    socklen_t length = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) return 0;
-    if (local.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-    return ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+// Every connection holds a descriptor; asking for more than the process may open would only trade
+// refusals for failed accepts.
+unsigned ConnectionsTheProcessCanHold(unsigned wanted) {
+    constexpr rlim_t kKeptForOtherFiles = 16;
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
+    if (files.rlim_cur <= kKeptForOtherFiles) return 1;
+    return static_cast<unsigned>(std::min<rlim_t>(wanted, files.rlim_cur - kKeptForOtherFiles));
 }
 
-int Listen(const std::string& address, int port, std::string* error) {
+bool ResolveHost(const std::string& host, int port, sockaddr_storage* address, std::string* error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
-    const int lookup = getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found);
+    const int lookup = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     if (lookup != 0) {
-        *error = "cannot resolve " + address + ": " + gai_strerror(lookup);
-        return -1;
+        *error = "cannot resolve " + host + ": " + gai_strerror(lookup);
+        return false;
     }
-    int listener = -1;
-    for (addrinfo* at = found; at && listener < 0; at = at->ai_next) {
-        listener = socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
-        if (listener < 0) continue;
-        const int yes = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        if (bind(listener, at->ai_addr, at->ai_addrlen) != 0 || listen(listener, SOMAXCONN) != 0) {
-            *error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-            close(listener);
-            listener = -1;
-        }
-    }
+    std::memcpy(address, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
-    return listener;
+    return true;
 }
 
-// Every connection holds a descriptor; running out of them would leave the listener ready but unacceptable.
-int ConnectionsTheProcessCanHold(int wanted) {
-    constexpr rlim_t kKeptForOtherFiles = 16;
-    rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
-    if (files.rlim_cur <= kKeptForOtherFiles) return 1;
-    return static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(wanted), files.rlim_cur - kKeptForOtherFiles));
+// The request target as it arrived, kept before the library percent-decodes it into arguments.
+void* KeepTarget(void*, const char* uri, MHD_Connection*) { return new std::string(uri ? uri : ""); }
+
+void FinishRequest(void* service, MHD_Connection* connection, void** kept, MHD_RequestTerminationCode) {
+    delete static_cast<std::string*>(*kept);
+    *kept = nullptr;
+    static_cast<ScoreService*>(service)->RequestFinished(connection);
 }
 
-bool HeadComplete(const std::string& received) {
-    return received.find("\r\n\r\n") != std::string::npos || received.find("\n\n") != std::string::npos;
+void NoteConnection(void* service, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode change) {
+    if (change == MHD_CONNECTION_NOTIFY_STARTED) static_cast<ScoreService*>(service)->ConnectionOpened(connection);
+    else static_cast<ScoreService*>(service)->ConnectionClosed(connection);
+}
+
+MHD_Result Handle(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                  const char*, size_t*, void** kept) {
+    ScoreService* service = static_cast<ScoreService*>(cls);
+    service->RequestArrived(connection);
+    const std::string* target = static_cast<const std::string*>(*kept);
+    // Answered at once, before any body: a score request has none, and the rest is discarded with the connection.
+    const ScoreService::Answer answer = service->Respond(method, target ? *target : std::string(url));
+    MHD_Response* response =
+        MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=utf-8");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+    MHD_destroy_response(response);
+    return queued;
 }
 
 }  // namespace
@@ -92,24 +111,43 @@ bool HeadComplete(const std::string& received) {
 // ---- the service ----
 
 ScoreService::~ScoreService() {
-    for (Connection& connection : connections_) Close(connection);
-    if (listener_ >= 0) close(listener_);
+    if (daemon_) MHD_stop_daemon(daemon_);
 }
 
 bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
     options_ = options;
-    options_.maxConnections = ConnectionsTheProcessCanHold(options.maxConnections);
     game_ = MakeScoreGame(options.gameNumber);
-    // Listen first: a second copy that cannot bind must not touch the store of the running one.
-    listener_ = Listen(options.bindAddress, options.port, error);
-    if (listener_ < 0) return false;
-    port_ = LocalPort(listener_);
+    sockaddr_storage address{};
+    if (!ResolveHost(options.host, options.port, &address, error)) return false;
+    unsigned flags = MHD_USE_AUTO | MHD_USE_ERROR_LOG;
+    if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
+    // No polling thread of its own: nothing is answered until Serve, so the database is opened after the port
+    // is taken, and a second copy that cannot listen never touches the database of the running one.
+    daemon_ = MHD_start_daemon(
+        flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Handle, this,
+        // First, so that the library's own start-up messages come through it as well.
+        MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+        MHD_OPTION_CONNECTION_TIMEOUT, options.connectionTimeoutSeconds,
+        MHD_OPTION_CONNECTION_LIMIT, ConnectionsTheProcessCanHold(options.maxConnections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.maxConnectionsPerAddress,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, options.connectionMemoryBytes,
+        MHD_OPTION_URI_LOG_CALLBACK, &KeepTarget, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &FinishRequest, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, this,
+        MHD_OPTION_END);
+    if (!daemon_) {
+        *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    port_ = bound ? bound->port : options.port;
+
     std::string report;
-    const StoreLoad loaded = LoadScoreStore(options.storePath, &board_, &report);
-    if (loaded == StoreLoad::kFailed) {
+    if (store_.Open(options.databasePath, options.busyTimeoutMs, &report) == StoreOpen::kRefused) {
         *error = report;
-        close(listener_);
-        listener_ = -1;
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
         return false;
     }
     Log(report);
@@ -117,135 +155,51 @@ bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
 }
 
 void ScoreService::Serve(const std::function<bool()>& stopRequested) {
-    while (!stopRequested()) Step(100);
+    // Short waits so a stop request is seen promptly even when no client comes.
+    while (!stopRequested()) {
+        MHD_run_wait(daemon_, 100);
+        DropLateRequests();
+    }
 }
 
-void ScoreService::Step(int waitMs) {
-    int64_t now = NowMillis();
-    int64_t wakeAt = now + waitMs;
-    std::vector<pollfd> watched;
-    for (Connection& connection : connections_) {
-        wakeAt = std::min(wakeAt, connection.deadline);
-        const short events = connection.phase == Phase::kWriting ? POLLOUT : POLLIN;
-        watched.push_back(pollfd{connection.fd, events, 0});
-    }
-    // At the connection cap new clients wait in the listen queue until a slot frees.
-    const bool accepting = static_cast<int>(connections_.size()) < options_.maxConnections;
-    if (accepting) watched.push_back(pollfd{listener_, POLLIN, 0});
-    const int wait = static_cast<int>(std::max<int64_t>(0, wakeAt - now));
-    if (poll(watched.data(), watched.size(), wait) < 0 && errno != EINTR) Log(std::strerror(errno));
+void ScoreService::ConnectionOpened(MHD_Connection* connection) {
+    headDue_[connection] = NowMillis() + options_.requestDeadlineMs;
+}
 
-    now = NowMillis();
-    for (size_t i = 0; i < connections_.size(); ++i) {
-        Connection& connection = connections_[i];
-        if (watched[i].revents != 0) {
-            if (connection.phase == Phase::kReading) Read(connection, now);
-            else if (connection.phase == Phase::kWriting) Write(connection, now);
-            else if (connection.phase == Phase::kDraining) Drain(connection);
+void ScoreService::ConnectionClosed(MHD_Connection* connection) { headDue_.erase(connection); }
+
+// The answer is small and goes out at once; only the wait for a head is bounded.
+void ScoreService::RequestArrived(MHD_Connection* connection) { headDue_[connection] = kNoDeadline; }
+
+// A kept-alive connection gets the same time for its next request.
+void ScoreService::RequestFinished(MHD_Connection* connection) {
+    auto found = headDue_.find(connection);
+    if (found != headDue_.end()) found->second = NowMillis() + options_.requestDeadlineMs;
+}
+
+// The library only knows idle time-outs, so a client trickling a byte now and then would keep its slot for
+// hours. Shutting the socket down (it stays the library's to close) makes the library see the end and close it.
+void ScoreService::DropLateRequests() {
+    const int64_t now = NowMillis();
+    for (auto& [connection, due] : headDue_) {
+        if (due > now) continue;
+        due = kNoDeadline;
+        if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+            shutdown(info->connect_fd, SHUT_RDWR);
         }
-        if (connection.phase != Phase::kClosed && now >= connection.deadline) Close(connection);
-    }
-    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
-                                      [](const Connection& c) { return c.phase == Phase::kClosed; }),
-                       connections_.end());
-    if (accepting && watched.back().revents != 0) AcceptWaiting(now);
-}
-
-void ScoreService::AcceptWaiting(int64_t now) {
-    while (static_cast<int>(connections_.size()) < options_.maxConnections) {
-        sockaddr_storage peer;
-        socklen_t length = sizeof peer;
-        const int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
-                Log(std::string("accept: ") + std::strerror(errno));
-            }
-            return;
-        }
-        const std::string address = AddressText(peer);
-        if (OpenConnectionsFrom(address) >= options_.maxConnectionsPerAddress) {
-            const std::string busy = HttpResponse(503, "Refused{too many connections");
-            send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            close(fd);
-            continue;
-        }
-        Connection connection;
-        connection.fd = fd;
-        connection.address = address;
-        connection.deadline = now + options_.requestTimeoutMs;
-        connections_.push_back(std::move(connection));
     }
 }
 
-void ScoreService::Read(Connection& connection, int64_t now) {
-    char block[4096];
-    const size_t room = static_cast<size_t>(options_.maxRequestBytes) - connection.received.size();
-    const ssize_t got = recv(connection.fd, block, std::min(room, sizeof block), 0);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (got <= 0) {
-        // The client went away before finishing its request: nothing to answer.
-        Close(connection);
-        return;
+ScoreService::Answer ScoreService::Respond(const std::string& method, const std::string& target) {
+    const ScoreRequest request = ReadScoreRequest(method, target, game_);
+    if (request.status != 200) return {request.status, RefusalText(request.refusal)};
+    std::string error;
+    ScoreBoard board;
+    if (!store_.Submit(request.payload, &error) || !store_.ReadBoard(&board, &error)) {
+        Log(error);
+        return {MHD_HTTP_SERVICE_UNAVAILABLE, RefusalText("scores unavailable, try later")};
     }
-    connection.received.append(block, static_cast<size_t>(got));
-    if (HeadComplete(connection.received)) {
-        Answer(connection, now);
-    } else if (connection.received.size() >= static_cast<size_t>(options_.maxRequestBytes)) {
-        connection.reply = HttpResponse(431, "Refused{request too large");
-        connection.phase = Phase::kWriting;
-        connection.deadline = now + options_.replyTimeoutMs;
-        Write(connection, now);
-    }
-}
-
-void ScoreService::Answer(Connection& connection, int64_t now) {
-    const ScoreAnswer answer = AnswerRequest(connection.received, game_, &board_);
-    if (answer.boardChanged) {
-        std::string error;
-        if (!SaveScoreStore(options_.storePath, board_, &error)) Log(error + " (the rankings stay in memory)");
-    }
-    connection.received.clear();
-    connection.reply = answer.response;
-    connection.phase = Phase::kWriting;
-    connection.deadline = now + options_.replyTimeoutMs;
-    Write(connection, now);
-}
-
-void ScoreService::Write(Connection& connection, int64_t now) {
-    while (connection.replySent < connection.reply.size()) {
-        const ssize_t sent = send(connection.fd, connection.reply.data() + connection.replySent,
-                                  connection.reply.size() - connection.replySent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) {
-            Close(connection);
-            return;
-        }
-        connection.replySent += static_cast<size_t>(sent);
-    }
-    // The client reads until the connection ends; closing our side says the reply is whole. Anything it
-    // still sends is read and dropped so the close does not turn into a reset that could lose the reply.
-    shutdown(connection.fd, SHUT_WR);
-    connection.phase = Phase::kDraining;
-    connection.deadline = std::min(connection.deadline, now + options_.replyTimeoutMs);
-}
-
-void ScoreService::Drain(Connection& connection) {
-    char block[4096];
-    const ssize_t got = recv(connection.fd, block, sizeof block, 0);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (got <= 0) Close(connection);
-}
-
-void ScoreService::Close(Connection& connection) {
-    if (connection.fd >= 0) close(connection.fd);
-    connection.fd = -1;
-    connection.phase = Phase::kClosed;
-}
-
-int ScoreService::OpenConnectionsFrom(const std::string& address) const {
-    return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
-                                          [&](const Connection& c) { return c.address == address; }));
+    return {MHD_HTTP_OK, board.ReplyText(game_.gameNumber)};
 }
 
 }  // namespace scores

@@ -1,37 +1,42 @@
-// score_service.h -- the score service's network loop: one thread, non-blocking sockets, bounded requests
+// score_service.h -- the score service's HTTP front: libmicrohttpd on one thread, bounded in size, time and count
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
-#include "server/score_board.h"
 #include "server/score_request.h"
+#include "server/score_store.h"
 
-//   bool ScoreService::Open(options, &error)   binds, then reads the store; false when it cannot serve
+struct MHD_Connection;
+struct MHD_Daemon;
+
+//   bool ScoreService::Open(options, &error)   listens, then opens the database; false when it cannot serve
 //   int  ScoreService::Port()                  the bound port (useful after asking for port 0)
 //   void ScoreService::Serve(stopRequested)    answers requests until stopRequested() is true
-//   void ScoreService::Step(waitMs)            one round of the loop
+//   Answer ScoreService::Respond(method, target) the status and body for one request
 
 namespace scores {
 
 // ---- types ----
 
 struct ServiceOptions {
-    std::string bindAddress = "127.0.0.1";
+    std::string host = "127.0.0.1";
     int port = 8765;
-    std::string storePath = "glimmerdeck-scores.txt";
+    std::string databasePath = "glimmerdeck-scores.db";
     int gameNumber = 0;
-    // A request head must arrive whole within this time of the connection being accepted.
-    int requestTimeoutMs = 5000;
-    // The reply must be taken and the connection closed by the client within this time.
-    int replyTimeoutMs = 5000;
-    int maxConnections = 256;
+    // A connection that sends or takes nothing for this long is closed, whatever state its request is in.
+    unsigned connectionTimeoutSeconds = 5;
+    // A request line and headers must arrive whole within this time, however steadily they trickle in.
+    int requestDeadlineMs = 10000;
+    unsigned maxConnections = 256;
     // So that one address cannot take every connection slot.
-    int maxConnectionsPerAddress = 32;
-    // The game's client sends at most 4096 bytes; the rest is room for other HTTP clients' headers.
-    int maxRequestBytes = 8192;
+    unsigned maxConnectionsPerAddress = 32;
+    // Request line and headers must fit; the game's client sends well under 1 KiB.
+    size_t connectionMemoryBytes = 16 * 1024;
+    // How long a request waits for another process holding the database's write lock.
+    int busyTimeoutMs = 2000;
 };
 
 class ScoreService {
@@ -43,36 +48,31 @@ public:
 
     bool Open(const ServiceOptions& options, std::string* error);
     int Port() const { return port_; }
-    const ScoreBoard& Board() const { return board_; }
     void Serve(const std::function<bool()>& stopRequested);
-    void Step(int waitMs);
+
+    // The answer to one request, as the HTTP front sends it: the status and the body.
+    struct Answer {
+        int status = 0;
+        std::string body;
+    };
+    Answer Respond(const std::string& method, const std::string& target);
+
+    // The connection bookkeeping behind the request deadline, called from the HTTP library's callbacks.
+    void ConnectionOpened(MHD_Connection* connection);
+    void ConnectionClosed(MHD_Connection* connection);
+    void RequestArrived(MHD_Connection* connection);
+    void RequestFinished(MHD_Connection* connection);
 
 private:
-    enum class Phase { kReading, kWriting, kDraining, kClosed };
-    struct Connection {
-        int fd = -1;
-        std::string address;
-        Phase phase = Phase::kReading;
-        std::string received;
-        std::string reply;
-        size_t replySent = 0;
-        int64_t deadline = 0;
-    };
-
-    void AcceptWaiting(int64_t now);
-    void Read(Connection& connection, int64_t now);
-    void Answer(Connection& connection, int64_t now);
-    void Write(Connection& connection, int64_t now);
-    void Drain(Connection& connection);
-    void Close(Connection& connection);
-    int OpenConnectionsFrom(const std::string& address) const;
+    void DropLateRequests();
 
     ServiceOptions options_;
     ScoreGame game_;
-    ScoreBoard board_;
-    int listener_ = -1;
+    ScoreStore store_;
+    MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
-    std::vector<Connection> connections_;
+    // When each open connection's current request head must be complete (steady-clock milliseconds).
+    std::unordered_map<MHD_Connection*, int64_t> headDue_;
 };
 
 }  // namespace scores

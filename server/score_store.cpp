@@ -1,214 +1,161 @@
-// score_store.cpp -- the store file's text form, its safe replacement and the handling of a damaged one
+// score_store.cpp -- recording a payload and reading the rankings, each in one SQLite transaction
 #include "server/score_store.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 namespace scores {
 
 namespace {
 
-// ---- types ----
+// ---- statements ----
 
-// The text form, one entry a line, closed by a count so that a cut-off file shows:
-//   glimmerdeck-scores 1
-//   <difficulty> <player id> <score> <events> <sequence> <name, exactly 13 characters>
-//   end <number of entries>
-constexpr char kHeader[] = "glimmerdeck-scores 1";
-constexpr char kFooter[] = "end ";
-// Three full rankings take a few hundred kilobytes; anything far larger was not written by us.
-constexpr long kLargestStore = 16L * 1024 * 1024;
-constexpr int kMostSequenceDigits = 18;
+constexpr char kRenameSql[] = "UPDATE scores SET name = ?1 WHERE player = ?2 AND name <> ?1";
+// A new best takes a fresh arrival number, so it ranks after the equal scores that were there first.
+constexpr char kRaiseSql[] =
+    "INSERT INTO scores (player, difficulty, name, score, events, arrival) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, (SELECT ifnull(max(arrival), 0) + 1 FROM scores)) "
+    "ON CONFLICT (player, difficulty) DO UPDATE SET score = excluded.score, events = excluded.events, "
+    "arrival = excluded.arrival WHERE excluded.score > scores.score";
+constexpr char kTrimSql[] =
+    "DELETE FROM scores WHERE difficulty = ?1 AND player IN (SELECT player FROM scores WHERE difficulty = ?1 "
+    "ORDER BY score DESC, arrival LIMIT -1 OFFSET ?2)";
+constexpr char kTopSql[] =
+    "SELECT name, score, events FROM scores WHERE difficulty = ?1 ORDER BY score DESC, arrival LIMIT ?2";
+constexpr char kCountSql[] = "SELECT count(*) FROM scores WHERE difficulty = ?1";
 
 // ---- internal helpers ----
 
-bool ParseEntryLine(const std::string& line, int* difficulty, ScoreEntry* entry) {
-    // Five numbers then the name; the name may hold spaces, so it is taken by its width from the end.
-    if (line.size() < static_cast<size_t>(kNameLength) + 10) return false;
-    const String name(line.c_str() + line.size() - kNameLength, kNameLength);
-    if (line[line.size() - kNameLength - 1] != ' ') return false;
-    const String numbers(line.c_str(), static_cast<int>(line.size()) - kNameLength - 1);
-    Array<String> fields = numbers.Split(String(" "));
-    if (fields.Length() != 5 || !IsPlayerId(fields[1]) || !IsName(name)) return false;
-    long long readDifficulty;
-    DifficultyScore score;
-    if (!ReadDigits(fields[0], 1, 1, &readDifficulty) || !ReadDigits(fields[2], 1, kMostScoreDigits, &score.best) ||
-        !ReadDigits(fields[3], 1, kMostScoreDigits, &score.events) ||
-        !ReadDigits(fields[4], 1, kMostSequenceDigits, &entry->sequence)) {
-        return false;
+// Resets the statement whatever happens, so it never holds a read or write lock past its use.
+class Using {
+public:
+    explicit Using(sqlite3_stmt* statement) : statement_(statement) {}
+    ~Using() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
     }
-    if (score.best == 0 || !IsReachable(score)) return false;
-    *difficulty = static_cast<int>(readDifficulty);
-    entry->playerId = fields[1].ToNarrow();
-    entry->name = name.ToNarrow();
-    entry->score = score.best;
-    entry->events = score.events;
-    return true;
+    operator sqlite3_stmt*() const { return statement_; }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
-
-enum class ReadResult { kRead, kMissing, kTooLarge, kFailed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string* text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-    std::string read;
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        read.append(block, got);
-        if (read.size() > static_cast<size_t>(kLargestStore)) {
-            std::fclose(file);
-            return ReadResult::kTooLarge;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return ReadResult::kFailed;
-    *text = std::move(read);
-    return ReadResult::kRead;
-}
-
-// Renames the damaged file to <path>.damaged-<date>[-n], never over an earlier one.
-bool SetAside(const std::string& path, std::string* movedTo) {
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local;
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        std::string target = path + ".damaged-" + stamp;
-        if (attempt > 1) target += "-" + std::to_string(attempt);
-        struct stat existing;
-        if (lstat(target.c_str(), &existing) == 0) continue;
-        if (std::rename(path.c_str(), target.c_str()) != 0) return false;
-        *movedTo = target;
-        return true;
-    }
-    return false;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; a failure here leaves a correct file, so it is not reported.
-void SyncFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
 
-// ---- store text ----
+// ---- the store ----
 
-std::string StoreText(const ScoreBoard& board) {
-    std::string text = std::string(kHeader) + "\n";
-    size_t entries = 0;
-    for (int d = 0; d < kDifficulties; ++d) {
-        for (const ScoreEntry& entry : board.Ranking(d)) {
-            text += std::to_string(d) + " " + entry.playerId + " " + std::to_string(entry.score) + " " +
-                    std::to_string(entry.events) + " " + std::to_string(entry.sequence) + " " + entry.name + "\n";
-            ++entries;
+ScoreStore::~ScoreStore() { Close(); }
+
+bool ScoreStore::Submit(const ScorePayload& payload, std::string* error) {
+    if (payload.mode != 0) return true;
+    const std::string playerId = payload.playerId.ToNarrow();
+    const std::string name = payload.name.ToNarrow();
+    // Taking the write lock at the start lets the busy time-out wait for it instead of failing midway.
+    if (!Exec("BEGIN IMMEDIATE", error)) return false;
+    bool written = true;
+    {
+        Using rename(rename_);
+        BindText(rename, 1, name);
+        BindText(rename, 2, playerId);
+        if (sqlite3_step(rename) != SQLITE_DONE) {
+            *error = Failure("cannot rename the player");
+            written = false;
         }
     }
-    return text + kFooter + std::to_string(entries) + "\n";
-}
-
-bool ParseStoreText(const std::string& text, ScoreBoard* board) {
-    ScoreBoard read;
-    size_t at = 0;
-    size_t entries = 0;
-    bool first = true;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos) return false;
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (first) {
-            if (line != kHeader) return false;
-            first = false;
-            continue;
-        }
-        if (line.compare(0, std::strlen(kFooter), kFooter) == 0) {
-            // The count closes the file: nothing may follow it.
-            if (at != text.size() || line != kFooter + std::to_string(entries)) return false;
-            *board = std::move(read);
-            return true;
-        }
-        int difficulty;
-        ScoreEntry entry;
-        if (!ParseEntryLine(line, &difficulty, &entry) || !read.Restore(difficulty, entry)) return false;
-        ++entries;
+    for (int d = 0; written && d < kDifficulties && d < static_cast<int>(payload.scores.size()); ++d) {
+        if (payload.scores[d].best > 0) written = Record(playerId, d, name, payload.scores[d], error);
     }
+    if (written && Exec("COMMIT", error)) return true;
+    Exec("ROLLBACK", nullptr);
     return false;
 }
 
-// ---- store file ----
-
-StoreLoad LoadScoreStore(const std::string& path, ScoreBoard* board, std::string* report) {
-    std::string text;
-    switch (ReadWholeFile(path, &text)) {
-    case ReadResult::kMissing:
-        *report = "no store at " + path + " yet; starting empty";
-        return StoreLoad::kMissing;
-    case ReadResult::kFailed:
-        *report = SystemError("cannot read the store " + path);
-        return StoreLoad::kFailed;
-    case ReadResult::kTooLarge:
-    case ReadResult::kRead:
-        if (!text.empty() && ParseStoreText(text, board)) {
-            *report = "read the store " + path;
-            return StoreLoad::kLoaded;
+bool ScoreStore::Record(const std::string& playerId, int difficulty, const std::string& name,
+                        const DifficultyScore& score, std::string* error) {
+    {
+        Using raise(raise_);
+        BindText(raise, 1, playerId);
+        sqlite3_bind_int(raise, 2, difficulty);
+        BindText(raise, 3, name);
+        sqlite3_bind_int64(raise, 4, score.best);
+        sqlite3_bind_int64(raise, 5, score.events);
+        if (sqlite3_step(raise) != SQLITE_DONE) {
+            *error = Failure("cannot record a score");
+            return false;
         }
-        break;
     }
-    std::string movedTo;
-    if (!SetAside(path, &movedTo)) {
-        *report = SystemError("the store " + path + " is damaged and cannot be moved aside");
-        return StoreLoad::kFailed;
+    if (sqlite3_changes(db_) == 0) return true;
+    Using trim(trim_);
+    sqlite3_bind_int(trim, 1, difficulty);
+    sqlite3_bind_int(trim, 2, kKeptPerDifficulty);
+    if (sqlite3_step(trim) != SQLITE_DONE) {
+        *error = Failure("cannot trim a ranking");
+        return false;
     }
-    *report = "the store " + path + " was damaged; kept it as " + movedTo + " and started empty";
-    return StoreLoad::kSetAside;
+    return true;
 }
 
-bool SaveScoreStore(const std::string& path, const ScoreBoard& board, std::string* error) {
-    const std::string temporary = path + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = SystemError("cannot create " + temporary);
-        return false;
+bool ScoreStore::ReadBoard(ScoreBoard* board, std::string* error) {
+    // One read transaction: every difficulty comes from the same moment.
+    if (!Exec("BEGIN", error)) return false;
+    ScoreBoard read;
+    bool ok = true;
+    for (int d = 0; ok && d < kDifficulties; ++d) {
+        Using top(top_);
+        sqlite3_bind_int(top, 1, d);
+        sqlite3_bind_int(top, 2, kShownPlaces);
+        int step;
+        while ((step = sqlite3_step(top)) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(top, 0);
+            read.Add(d, ScoreEntry{name ? reinterpret_cast<const char*>(name) : "", sqlite3_column_int64(top, 1),
+                                   sqlite3_column_int64(top, 2)});
+        }
+        Using count(count_);
+        sqlite3_bind_int(count, 1, d);
+        ok = step == SQLITE_DONE && sqlite3_step(count) == SQLITE_ROW;
+        if (ok) read.SetPlayers(d, sqlite3_column_int64(count, 0));
     }
-    std::string failure;
-    if (!WriteAll(fd, StoreText(board)) || fsync(fd) != 0) failure = SystemError("cannot write " + temporary);
-    if (close(fd) != 0 && failure.empty()) failure = SystemError("cannot close " + temporary);
-    if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        failure = SystemError("cannot replace " + path);
+    if (!ok) *error = Failure("cannot read the rankings");
+    Exec(ok ? "COMMIT" : "ROLLBACK", nullptr);
+    if (ok) *board = read;
+    return ok;
+}
+
+bool ScoreStore::Prepare(std::string* error) {
+    const struct {
+        const char* sql;
+        sqlite3_stmt** statement;
+    } statements[] = {{kRenameSql, &rename_}, {kRaiseSql, &raise_}, {kTrimSql, &trim_},
+                      {kTopSql, &top_},       {kCountSql, &count_}};
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr) != SQLITE_OK) {
+            *error = Failure("unexpected table layout");
+            return false;
+        }
     }
-    if (!failure.empty()) {
-        unlink(temporary.c_str());
-        *error = failure;
-        return false;
-    }
-    SyncFolder(path);
     return true;
+}
+
+bool ScoreStore::Exec(const char* sql, std::string* error) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (error) *error = Failure(sql);
+    return false;
+}
+
+std::string ScoreStore::Failure(const std::string& what) const {
+    return what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
+}
+
+void ScoreStore::Close() {
+    for (sqlite3_stmt** statement : {&rename_, &raise_, &trim_, &top_, &count_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 }  // namespace scores

@@ -1,10 +1,9 @@
-// server_service_test.cpp -- the score service on a loopback port: real HTTP/1.0 exchanges, hostile clients, restarts
+// server_service_test.cpp -- the score service on a loopback port: real HTTP exchanges, hostile clients, restarts
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,20 +19,27 @@
 #include "tests/server_test_support.h"
 
 using namespace scores;
+using scores_test::DatabaseRows;
 using scores_test::GameRequest;
 using scores_test::Payload;
 using scores_test::ReplyFields;
 using scores_test::ReplyPlace;
 using scores_test::ScoreValue;
+using scores_test::ScratchFolder;
 
 namespace {
 
 // ---- a plain loopback client ----
 
-int Connect(int port) {
+// Connects from the given loopback address (the whole of 127/8 reaches the service on 127.0.0.1).
+int Connect(int port, const char* from = "127.0.0.1") {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     timeval wait{10, 0};  // a safety net against a hung test, never a measurement
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -63,8 +69,8 @@ std::string ReadToEnd(int fd) {
     return received;
 }
 
-std::string Exchange(int port, const std::string& request) {
-    const int fd = Connect(port);
+std::string Exchange(int port, const std::string& request, const char* from = "127.0.0.1") {
+    const int fd = Connect(port, from);
     if (fd < 0) return "";
     SendAll(fd, request);
     std::string response = ReadToEnd(fd);
@@ -89,40 +95,7 @@ std::string TablesRequest() {
     return GameRequest(FormatPayload(tables));
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// ---- a temporary folder for the store ----
-
-class StoreFolder {
-public:
-    StoreFolder() {
-        char pattern[] = "/tmp/glim-service-XXXXXX";
-        folder_ = mkdtemp(pattern);
-    }
-    ~StoreFolder() {
-        for (const std::string& name : Files()) unlink((folder_ + "/" + name).c_str());
-        rmdir(folder_.c_str());
-    }
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(folder_.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-private:
-    std::string folder_;
-};
+const ScorePayload kAlice = Payload("20261212123456789", "Alice        ", {{150, 20}, {0, 0}, {40, 5}});
 
 // ---- the service running in this process ----
 
@@ -131,9 +104,10 @@ protected:
     void SetUp() override {
         ServiceOptions options;
         options.port = 0;
-        options.storePath = store_.Path("scores.txt");
+        options.databasePath = database();
         options.gameNumber = kGlimmerdeckGameNumber;
-        options.requestTimeoutMs = 1500;
+        options.connectionTimeoutSeconds = 1;
+        options.requestDeadlineMs = 1500;
         options.maxConnectionsPerAddress = 4;
         std::string error;
         ASSERT_TRUE(service_.Open(options, &error)) << error;
@@ -144,15 +118,14 @@ protected:
         stop_ = true;
         if (loop_.joinable()) loop_.join();
     }
+    std::string database() const { return folder_.Path("scores.db"); }
 
-    StoreFolder store_;
+    ScratchFolder folder_;
     ScoreService service_;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread loop_;
 };
-
-const ScorePayload kAlice = Payload("20261212123456789", "Alice        ", {{150, 20}, {0, 0}, {40, 5}});
 
 }  // namespace
 
@@ -165,58 +138,75 @@ TEST_F(ScoreServiceLoop, TheGamesRequestIsRecordedAndAnsweredWithTheRankings) {
     EXPECT_EQ("150", ReplyPlace(fields, 0, 0).score);
     EXPECT_EQ("", ReplyPlace(fields, 1, 0).name);
     EXPECT_EQ("40", ReplyPlace(fields, 2, 0).score);
-    EXPECT_NE(std::string::npos, ReadFile(store_.Path("scores.txt")).find("2 20261212123456789 40 5 "));
+    EXPECT_NE(std::string::npos, DatabaseRows(database()).find("20261212123456789|2|Alice        |40|5|"));
 }
 
 TEST_F(ScoreServiceLoop, AcceptsEveryFormOfTheTarget) {
     const std::string value = ScoreValue(FormatPayload(kAlice));
     for (const std::string& target : {std::string("/Scores.php"), std::string("//Scores.php"),
                                       std::string("///Scores.php"), std::string("http://127.0.0.1:8765/Scores.php")}) {
-        const std::string request = "GET " + target + "?Game=4127&Score=" + value + " HTTP/1.0\n\n";
-        EXPECT_EQ(200, Status(Exchange(port_, request))) << target;
+        for (const char* version : {"HTTP/1.0", "HTTP/1.1"}) {
+            const std::string request = "GET " + target + "?Game=4127&Score=" + value + " " + version +
+                                        "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            EXPECT_EQ(200, Status(Exchange(port_, request))) << target << " " << version;
+        }
     }
 }
 
 TEST_F(ScoreServiceLoop, HostileRequestsGetARefusalAndChangeNothing) {
     ASSERT_EQ(200, Status(Exchange(port_, GameRequest(FormatPayload(kAlice)))));
-    const std::string storeBefore = ReadFile(store_.Path("scores.txt"));
+    const std::string rowsBefore = DatabaseRows(database());
+    ASSERT_NE("", rowsBefore);
 
     const std::string value = ScoreValue(FormatPayload(kAlice));
     ScorePayload forged = kAlice;
     forged.scores[0] = {100000, 1};  // far more than one scoring event can pay
     ScorePayload otherGame = kAlice;
     otherGame.gameNumber = 4128;
+    ScorePayload renamed = kAlice;  // a forged copy must not even rename the player
+    renamed.name = String("Mallory      ");
+    renamed.scores[1] = {7, 1};
+    // status 0: the HTTP layer may refuse or drop it itself; either way no board comes back.
     struct Case {
         std::string request;
         int status;
     } cases[] = {
         {GameRequest(FormatPayload(forged)), 400},
         {GameRequest(FormatPayload(otherGame)), 400},
+        {GameRequest(FormatPayload(renamed)), 400},
         {"GET //Scores.php?Game=4128&Score=" + value + " HTTP/1.0\r\n\r\n", 400},
         {"GET //Scores.php?Game=4127 HTTP/1.0\r\n\r\n", 400},
         {"GET //Scores.php?Game=4127&Score=" + value + "&Score=" + value + " HTTP/1.0\r\n\r\n", 400},
-        {"GET //Scores.php?Game=4127&Score={" + value + " HTTP/1.0\r\n\r\n", 400},     // a bare "{"
-        {"GET //Scores.php?Game=4127&Score=~" + value + " HTTP/1.0\r\n\r\n", 400},     // outside the alphabet
+        {"GET //Scores.php?Game=4127&Score={" + value + " HTTP/1.0\r\n\r\n", 400},  // a bare "{"
+        {"GET //Scores.php?Game=4127&Score=~" + value + " HTTP/1.0\r\n\r\n", 400},  // outside the alphabet
         {"GET //Scores.php?Game=4127&Score=" + value.substr(0, 40) + " HTTP/1.0\r\n\r\n", 400},
         {"GET //Scores.php?Game=4127&Score=" + value + "xyz HTTP/1.0\r\n\r\n", 400},
-        {"GET //Scores.php?Game=4127&Score=%2A%21U%21%2A HTTP/1.0\r\n\r\n", 400},
-        {"GET //Scores.php?Game=4127&Score=a b HTTP/1.0\r\n\r\n", 400},
-        {"POST //Scores.php?Game=4127&Score=" + value + " HTTP/1.0\r\nContent-Length: 0\r\n\r\n", 405},
+        {"GET //Scores.php?Game=4127&Score=%2A%21U%21%2A HTTP/1.0\r\n\r\n", 400},  // no percent-decoding
+        {"GET //Scores.php?Game=4127&Score=" + value + "+ HTTP/1.0\r\n\r\n", 400},
+        {"POST //Scores.php?Game=4127&Score=" + value + " HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 405},
         {"GET //index.html HTTP/1.0\r\n\r\n", 404},
-        {"GET //Scores.php\r\n\r\n", 400},
-        {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), 400},
+        {"GET //Scores.php\r\n\r\n", 0},
+        {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), 0},
     };
     for (const Case& c : cases) {
         const std::string response = Exchange(port_, c.request);
-        EXPECT_EQ(c.status, Status(response)) << c.request;
+        if (c.status != 0) {
+            EXPECT_EQ(c.status, Status(response)) << c.request;
+        }
         EXPECT_NE(0u, Body(response).find("OnlineScores")) << c.request;
     }
-    EXPECT_EQ(storeBefore, ReadFile(store_.Path("scores.txt")));
+    EXPECT_EQ(rowsBefore, DatabaseRows(database()));
+    EXPECT_EQ(200, Status(Exchange(port_, TablesRequest()))) << "the service goes on";
 }
 
 TEST_F(ScoreServiceLoop, AnOversizedRequestIsRefusedAndTheServiceGoesOn) {
-    const std::string response = Exchange(port_, "GET //Scores.php?x=" + std::string(20000, 'a'));
-    EXPECT_EQ(431, Status(response));
+    const std::string response = Exchange(port_, "GET //Scores.php?x=" + std::string(40000, 'a') + " HTTP/1.0\r\n\r\n");
+    EXPECT_GE(Status(response), 400) << response.substr(0, 200);
+    EXPECT_NE(0u, Body(response).find("OnlineScores"));
+    // As many small headers as the big target: the memory limit per connection bounds both.
+    std::string many = "GET " + TablesRequest().substr(4, TablesRequest().find("\r\n") - 4) + "\r\n";
+    for (int i = 0; i < 2000; ++i) many += "X-Filler-" + std::to_string(i) + ": padding padding\r\n";
+    EXPECT_GE(Status(Exchange(port_, many + "\r\n")), 400);
     EXPECT_EQ(200, Status(Exchange(port_, TablesRequest())));
 }
 
@@ -230,22 +220,43 @@ TEST_F(ScoreServiceLoop, ASlowClientDoesNotHoldTheServiceAndIsDroppedInTime) {
     close(slow);
 }
 
+TEST_F(ScoreServiceLoop, AClientTricklingItsRequestIsCutOffAtTheDeadline) {
+    const int trickler = Connect(port_);
+    ASSERT_GE(trickler, 0);
+    // A byte every 300 ms is never idle long enough for the idle time-out; the request would take 30 s.
+    const std::string request = TablesRequest();
+    bool cutOff = false;
+    for (size_t sent = 0; sent < 100 && !cutOff; ++sent) {
+        if (send(trickler, request.data() + sent, 1, MSG_NOSIGNAL) != 1) cutOff = true;
+        pollfd closed{trickler, POLLIN, 0};
+        if (poll(&closed, 1, 300) > 0) cutOff = true;  // only the end of the connection can come back
+    }
+    EXPECT_TRUE(cutOff);
+    EXPECT_EQ("", ReadToEnd(trickler));
+    close(trickler);
+    EXPECT_EQ(200, Status(Exchange(port_, TablesRequest())));
+}
+
 TEST_F(ScoreServiceLoop, OneAddressCannotTakeEveryConnection) {
     std::vector<int> idle;
-    for (int i = 0; i < 4; ++i) idle.push_back(Connect(port_));
-    // The fifth connection waits behind the four in the listen queue and is turned away at once.
-    const int probe = Connect(port_);
-    const std::string refused = ReadToEnd(probe);
-    close(probe);
-    EXPECT_EQ(503, Status(refused));
-    EXPECT_NE(0u, Body(refused).find("OnlineScores"));
+    for (int i = 0; i < 4; ++i) idle.push_back(Connect(port_, "127.0.0.7"));
+    // The fifth from the same address is turned away without an answer...
+    EXPECT_EQ("", Exchange(port_, TablesRequest(), "127.0.0.7"));
+    // ...while another address is served at once.
+    EXPECT_EQ(200, Status(Exchange(port_, TablesRequest(), "127.0.0.8")));
 
-    // Once the idle ones are dropped for their silence the address is served again.
+    // Once the idle ones are dropped for their silence the address is served again (as soon as the service
+    // has counted them gone, which may be a moment after the client sees the end).
     for (int fd : idle) {
         EXPECT_EQ("", ReadToEnd(fd));
         close(fd);
     }
-    EXPECT_EQ(200, Status(Exchange(port_, TablesRequest())));
+    int status = 0;
+    for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+        if (attempt > 0) usleep(100 * 1000);
+        status = Status(Exchange(port_, TablesRequest(), "127.0.0.7"));
+    }
+    EXPECT_EQ(200, status);
 }
 
 // ---- the built program ----
@@ -257,78 +268,123 @@ struct Program {
     int port = 0;
 };
 
-// Starts glimmerdeck-scores on a free port and reads the port from its first line of output.
-Program StartProgram(const std::string& store, const std::string& port = "0") {
-    int out[2];
-    if (pipe(out) != 0) return {};
+const std::string kProgram = std::string(GLIM_BUILD_DIR) + "/glimmerdeck-scores";
+
+// Runs glimmerdeck-scores with the given options; its standard output comes back through outFd.
+pid_t Launch(const std::vector<std::string>& options, int* outFd, int* errFd = nullptr) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        const std::string program = std::string(GLIM_BUILD_DIR) + "/glimmerdeck-scores";
-        execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--store", store.c_str(),
-              static_cast<char*>(nullptr));
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+        for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+        argv.push_back(nullptr);
+        execv(kProgram.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
+    close(err[1]);
+    *outFd = out[0];
+    if (errFd) *errFd = err[0];
+    else close(err[0]);
+    return pid;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char block[1024];
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
+    close(fd);
+    return text;
+}
+
+// Starts the service on a free port and reads the port from its first line of output.
+Program StartProgram(const std::string& database, const std::string& port = "0") {
+    int out = -1;
+    Program started;
+    started.pid = Launch({"--host", "127.0.0.1", "--port", port, "--db", database}, &out);
+    if (started.pid < 0) return started;
     std::string line;
-    pollfd ready{out[0], POLLIN, 0};
+    pollfd ready{out, POLLIN, 0};
     char unit;
-    while (line.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0 && read(out[0], &unit, 1) == 1) {
+    while (line.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0 && read(out, &unit, 1) == 1) {
         line += unit;
     }
-    close(out[0]);
-    Program started;
-    started.pid = pid;
+    close(out);
     const size_t colon = line.find_last_of(':');
     if (colon != std::string::npos) started.port = std::atoi(line.c_str() + colon + 1);
     return started;
 }
 
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int Stop(const Program& program) {
     kill(program.pid, SIGTERM);
-    int status = 0;
-    waitpid(program.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Wait(program.pid);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace
 
-TEST(ScoreServiceProgram, KeepsTheTopEntriesAcrossARestart) {
-    StoreFolder folder;
-    const std::string store = folder.Path("scores.txt");
-    Program first = StartProgram(store);
+TEST(ScoreServiceProgram, RanksSeveralPlayersAndDifficultiesAndKeepsThemAcrossARestart) {
+    ScratchFolder folder;
+    const std::string database = folder.Path("scores.db");
+    Program first = StartProgram(database);
     ASSERT_GT(first.port, 0);
-    const char* names[] = {"Ann          ", "Bob          ", "Cy           ", "Di           ", "Ed           ",
-                           "Flo          "};
-    const long long bests[] = {100, 300, 250, 200, 150, 350};
+    struct Sent {
+        const char* name;
+        long long easy, normal, hard;
+    } sent[] = {
+        {"Ann          ", 100, 0, 55},  {"Bob          ", 300, 35, 0}, {"Cy           ", 250, 0, 60},
+        {"Di           ", 200, 40, 0},  {"Ed           ", 150, 0, 0},  {"Flo          ", 350, 0, 55},
+    };
     for (int n = 0; n < 6; ++n) {
         const std::string id = "0000000000000000" + std::to_string(n);
-        const long long best = bests[n];
-        ScorePayload payload = Payload(id.c_str(), names[n], {{0, 0}, {best, best / 5}, {0, 0}});
-        ASSERT_EQ(200, Status(Exchange(first.port, GameRequest(FormatPayload(payload)))));
+        const Sent& s = sent[n];
+        ScorePayload payload = Payload(id.c_str(), s.name, {{s.easy, s.easy / 5}, {s.normal, s.normal / 5},
+                                                            {s.hard, s.hard > 0 ? s.hard / 10 + 1 : 0}});
+        ASSERT_EQ(200, Status(Exchange(first.port, GameRequest(FormatPayload(payload))))) << n;
     }
     EXPECT_EQ(0, Stop(first));
 
-    Program second = StartProgram(store);
+    Program second = StartProgram(database);
     ASSERT_GT(second.port, 0);
     const std::vector<std::string> fields = ReplyFields(Body(Exchange(second.port, TablesRequest())));
-    const char* expected[][2] = {{"Flo", "350"}, {"Bob", "300"}, {"Cy", "250"}, {"Di", "200"}, {"Ed", "150"}};
-    for (int e = 0; e < 5; ++e) {
-        EXPECT_EQ(expected[e][0], ReplyPlace(fields, 1, e).name) << e;
-        EXPECT_EQ(expected[e][1], ReplyPlace(fields, 1, e).score) << e;
+    const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
+        {{"Flo", "350"}, {"Bob", "300"}, {"Cy", "250"}, {"Di", "200"}, {"Ed", "150"}},
+        {{"Di", "40"}, {"Bob", "35"}, {"", "0"}, {"", "0"}, {"", "0"}},
+        {{"Cy", "60"}, {"Ann", "55"}, {"Flo", "55"}, {"", "0"}, {"", "0"}},  // equal scores: first to arrive first
+    };
+    for (int d = 0; d < 3; ++d) {
+        for (int e = 0; e < 5; ++e) {
+            EXPECT_EQ(expected[d][e].first, ReplyPlace(fields, d, e).name) << d << " " << e;
+            EXPECT_EQ(expected[d][e].second, ReplyPlace(fields, d, e).score) << d << " " << e;
+        }
     }
     EXPECT_EQ(0, Stop(second));
 }
 
-TEST(ScoreServiceProgram, ADamagedStoreIsSetAsideAndTheServiceStartsEmpty) {
-    StoreFolder folder;
-    const std::string store = folder.Path("scores.txt");
-    const std::string garbage = "glimmerdeck-scores 1\n0 12345 not a score\n";
-    std::ofstream(store, std::ios::binary) << garbage;
+TEST(ScoreServiceProgram, ADamagedDatabaseIsSetAsideAndTheServiceStartsEmpty) {
+    ScratchFolder folder;
+    const std::string database = folder.Path("scores.db");
+    const std::string garbage = "SQLite format 3 -- but not really\n";
+    std::ofstream(database, std::ios::binary) << garbage;
 
-    Program program = StartProgram(store);
+    Program program = StartProgram(database);
     ASSERT_GT(program.port, 0);
     const std::vector<std::string> fields = ReplyFields(Body(Exchange(program.port, TablesRequest())));
     ASSERT_EQ("OnlineScores", fields.at(0));
@@ -338,22 +394,64 @@ TEST(ScoreServiceProgram, ADamagedStoreIsSetAsideAndTheServiceStartsEmpty) {
 
     std::string setAside;
     for (const std::string& name : folder.Files()) {
-        if (name.find("scores.txt.damaged-") == 0) setAside = name;
+        if (name.find("scores.db.damaged-") == 0) setAside = name;
     }
     ASSERT_FALSE(setAside.empty());
     EXPECT_EQ(garbage, ReadFile(folder.Path(setAside)));
-    EXPECT_NE(std::string::npos, ReadFile(store).find("Alice"));
+    EXPECT_NE(std::string::npos, DatabaseRows(database).find("Alice"));
+}
+
+TEST(ScoreServiceProgram, ADatabaseItMustNotUseEndsItCleanly) {
+    ScratchFolder folder;
+    const std::string database = folder.Path("notes.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(database.c_str(), &db));
+    sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string before = ReadFile(database);
+
+    int out = -1, err = -1;
+    const pid_t pid = Launch({"--port", "0", "--db", database}, &out, &err);
+    ReadAll(out);
+    const std::string complaint = ReadAll(err);
+    EXPECT_EQ(1, Wait(pid));
+    EXPECT_NE(std::string::npos, complaint.find("not a Glimmerdeck score database")) << complaint;
+    EXPECT_EQ(before, ReadFile(database));
 }
 
 TEST(ScoreServiceProgram, ASecondCopyOnABusyPortLeavesAndTouchesNothing) {
-    StoreFolder folder;
-    Program first = StartProgram(folder.Path("scores.txt"));
+    ScratchFolder folder;
+    Program first = StartProgram(folder.Path("scores.db"));
     ASSERT_GT(first.port, 0);
-    std::ofstream(folder.Path("other.txt"), std::ios::binary) << "damaged";
-    Program second = StartProgram(folder.Path("other.txt"), std::to_string(first.port));
-    int status = 0;
-    waitpid(second.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ("damaged", ReadFile(folder.Path("other.txt")));
+    std::ofstream(folder.Path("other.db"), std::ios::binary) << "damaged";
+    int out = -1;
+    const pid_t second = Launch({"--port", std::to_string(first.port), "--db", folder.Path("other.db")}, &out);
+    ReadAll(out);
+    EXPECT_EQ(1, Wait(second));
+    EXPECT_EQ("damaged", ReadFile(folder.Path("other.db")));
+    EXPECT_EQ(200, Status(Exchange(first.port, TablesRequest())));
     EXPECT_EQ(0, Stop(first));
+}
+
+TEST(ScoreServiceProgram, OptionsAreCheckedBeforeAnythingStarts) {
+    struct Case {
+        std::vector<std::string> options;
+        int exitCode;
+        const char* says;  // in the standard output or error
+    } cases[] = {
+        {{"--help"}, 0, "--db FILE"},
+        {{"--port", "70000"}, 2, "bad option"},
+        {{"--port", "80x"}, 2, "bad option"},
+        {{"--db"}, 2, "needs a value"},
+        {{"--db", ""}, 2, "bad option"},
+        {{"--store", "x.txt"}, 2, "unknown option"},
+        {{"--host", "no.such.host.invalid", "--port", "0", "--db", "/nonexistent/x.db"}, 1, "cannot resolve"},
+    };
+    for (const Case& c : cases) {
+        int out = -1, err = -1;
+        const pid_t pid = Launch(c.options, &out, &err);
+        const std::string said = ReadAll(out) + ReadAll(err);
+        EXPECT_EQ(c.exitCode, Wait(pid)) << c.options[0];
+        EXPECT_NE(std::string::npos, said.find(c.says)) << said;
+    }
 }

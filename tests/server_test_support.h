@@ -1,7 +1,12 @@
-// server_test_support.h -- what the score service's tests share: honest payloads, their query value, reading replies
+// server_test_support.h -- what the score service's tests share: payloads, query values, replies, scratch folders
 #pragma once
 
+#include <algorithm>
+#include <dirent.h>
+#include <sqlite3.h>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "game/game_number.h"
@@ -53,6 +58,56 @@ struct Place {
 };
 inline Place ReplyPlace(const std::vector<std::string>& fields, int d, int e) {
     return Place{fields.at(2 + 22 * d + 4 * e), fields.at(3 + 22 * d + 4 * e)};
+}
+
+// A fresh folder under /tmp, removed with its files (one level deep) when the test ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        char pattern[] = "/tmp/glim-scores-XXXXXX";
+        if (mkdtemp(pattern)) folder_ = pattern;
+    }
+    ~ScratchFolder() {
+        for (const std::string& name : Files()) unlink(Path(name).c_str());
+        rmdir(folder_.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(folder_.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            }
+            closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string folder_;
+};
+
+// Every row of a score database in key order, one line each: what "changes nothing" is measured against.
+inline std::string DatabaseRows(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT player, difficulty, name, score, events, arrival FROM scores ORDER BY player, difficulty",
+            [](void* out, int columns, char** values, char**) {
+                std::string& text = *static_cast<std::string*>(out);
+                for (int c = 0; c < columns; ++c) text += std::string(values[c] ? values[c] : "NULL") + "|";
+                text += "\n";
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 }  // namespace scores_test

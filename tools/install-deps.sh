@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core
   # side-by-side renderer benchmark
   libsdl2-dev
+  # the score service: its HTTP server and database, and the load generator of its benchmark
+  libmicrohttpd-dev libsqlite3-dev wrk
 )
 
 missing=()

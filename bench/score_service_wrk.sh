@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# score_service_wrk.sh -- the score service under wrk on loopback: requests per second and failed requests
+# usage: score_service_wrk.sh <glimmerdeck-scores> <score_requests> <score_service.lua> [seconds]
+set -euo pipefail
+service=$1 requests=$2 script=$3 seconds=${4:-5}
+work=$(mktemp -d)
+service_pid=""
+cleanup() {
+  [[ -n $service_pid ]] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$requests" 1000 > "$work/paths.txt"
+"$service" --port 0 --db "$work/scores.db" > "$work/out.txt" 2> "$work/log.txt" &
+service_pid=$!
+for _ in $(seq 100); do
+  grep -q listening "$work/out.txt" && break
+  sleep 0.05
+done
+port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/out.txt")
+[[ -n $port ]] || { cat "$work/log.txt" >&2; exit 1; }
+url="http://127.0.0.1:$port"
+
+# 16 connections stay under the service's limit per address; 1000 players, each sending an honest payload.
+echo "== score service, wrk -t2 -c16 -d${seconds}s, 1000 players: connections kept open"
+wrk -t2 -c16 -d"${seconds}s" -s "$script" "$url" -- "$work/paths.txt" | sed -n '/requests per second/,$p'
+echo "== the same, a new connection per request as the game makes them"
+wrk -t2 -c16 -d"${seconds}s" -H "Connection: close" -s "$script" "$url" -- "$work/paths.txt" |
+  sed -n '/requests per second/,$p'
+echo "rows in the database: $(sqlite3 "$work/scores.db" 'SELECT count(*) FROM scores' 2>/dev/null || echo '?')"
