@@ -533,4 +533,31 @@ TEST_F(GameRulesTest, BonusesBlinkAsTheyFadeAndPayTenWhenRunOver) {
     EXPECT_EQ(1, CountParticles(10));
 }
 
+// ---- any screen ----
+
+TEST_F(GameRulesTest, AnyScreenShapeKeepsTheUpdateInsideItsTables) {
+    // Portrait, square, tiny and wide virtual screens, with the runner running and firing into the corner.
+    const int sizes[][2] = {{450, 800}, {800, 800}, {1, 1}, {63, 95}, {800, 64}, {800, 96}};
+    for (const auto& size : sizes) {
+        bb_truv_jscrw = size[0];
+        bb_truv_jscrh = size[1];
+        game_.p_GotoGame();
+        Hold(kControlButton1);
+        Hold(kControlLeft);
+        Hold(kControlDown);
+        for (int update = 0; update < 300; update++) {
+            ClearCommands();
+            game_.p_Game();
+        }
+        Arena arena = ArenaOfScreen(size[0], size[1]);
+        EXPECT_EQ(arena.w, bb_truv_plr[kPlrW]) << size[0] << "x" << size[1];
+        if (arena.w >= 0) {
+            EXPECT_GE(bb_truv_plr[kPlrX], 0);
+            EXPECT_LE(bb_truv_plr[kPlrX], arena.w);
+        }
+    }
+    EXPECT_EQ(12, ArenaOfScreen(450, 800).w);
+    EXPECT_EQ(23, ArenaOfScreen(450, 800).h);
+}
+
 }  // namespace
