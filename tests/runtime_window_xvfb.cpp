@@ -145,6 +145,12 @@ TEST_F(GameWindowTest, OpensA640x480WindowTitledGlimmerdeckInTheMiddleOfTheScree
     bool pinned = (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
                   hints.min_height == hints.max_height;
     EXPECT_FALSE(pinned);
+
+    // Decorated: no request to the window manager to leave the frame off.
+    Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    std::string frame = Property(display, window, "_MOTIF_WM_HINTS", motifHints);
+    bool frameless = frame.size() >= 3 * sizeof(long) && reinterpret_cast<const long*>(frame.data())[2] == 0;
+    EXPECT_FALSE(frameless);
 }
 
 TEST_F(GameWindowTest, CloseRequestFromTheWindowManagerEndsTheGameWithExitCodeZero) {
