@@ -24,7 +24,7 @@ constexpr int kTiles = 81, kTileFrame = 48;
 constexpr int kEffectLeave = 99;
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-const char* const kMakerLines[] = {"Glimmerdeck", "made by", "the Glimmerdeck team"};
+const char* const kMakerLines[] = {"Glimmerdeck", "made by", "its own team"};
 constexpr char kToolLine[] = "truv framework";
 
 const char* const kDefaultGroups[][kLinesPerGroup] = {
@@ -76,17 +76,17 @@ void LeaveOnRequest() {
     bb_truv_PlaySFX(kEffectLeave);
 }
 
+// The badges go first so that the lines beside them stay readable where they meet.
 void DrawCorners() {
-    bb_truv_ResetDraw();
-    bb_truv_SetSize(0.5f);
-    for (int line = 0; line < 3; line++) bb_truv_Text(96, 24 + 28 * line, String(kMakerLines[line]), 1, 1, 0, 0);
     const float right = bb_truv_jscrw - 96.0f;
     const float bottom = bb_truv_jscrh - 128.0f;
-    bb_truv_Text(right, bottom, String("Created using"), 1, 1, 0, 0);
-    bb_truv_Text(right, bottom + 96, String(kToolLine), 1, 1, 0, 0);
-    bb_truv_SetSize(1);
+    bb_truv_ResetDraw();
     bb_truv_DrawImg(kInterfaceIcons, 96, 128, kMakerBadge);
     bb_truv_DrawImg(kInterfaceIcons, right, bottom + 48, kToolBadge);
+    bb_truv_SetSize(0.5f);
+    for (int line = 0; line < 3; line++) bb_truv_Text(96, 24 + 28 * line, String(kMakerLines[line]), 1, 1, 0, 0);
+    bb_truv_Text(right, bottom, String("Created using"), 1, 1, 0, 0);
+    bb_truv_Text(right, bottom + 96, String(kToolLine), 1, 1, 0, 0);
 }
 
 void DrawRings(double pulse, double t) {
