@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 
 namespace scores {
 
@@ -157,7 +158,8 @@ bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
 void ScoreService::Serve(const std::function<bool()>& stopRequested) {
     // Short waits so a stop request is seen promptly even when no client comes.
     while (!stopRequested()) {
-        MHD_run_wait(daemon_, 100);
+        // A failing wait (out of memory, a broken event set) must not turn into a busy loop.
+        if (MHD_run_wait(daemon_, 100) != MHD_YES) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         DropLateRequests();
     }
 }
