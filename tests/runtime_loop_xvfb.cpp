@@ -81,6 +81,12 @@ TEST_F(LoopTest, EachWindowIsANewGraphicsGeneration) {
     game.SetDeviceWindow(320, 200, kWindowResizable | kWindowDecorated);
     EXPECT_EQ(glfwGraphicsSeq, before + 2);
     EXPECT_EQ(game.GetDeviceWidth(), 320);
+    EXPECT_EQ(glfwGetWindowMonitor(game.Window()), nullptr);
+    // Full screen at the desktop size; asking for a second monitor falls back to the only one.
+    game.SetDeviceWindow(1920, 1080, kWindowFullscreen | kWindowSecondMonitor);
+    EXPECT_EQ(glfwGraphicsSeq, before + 3);
+    EXPECT_EQ(glfwGetWindowMonitor(game.Window()), glfwGetPrimaryMonitor());
+    EXPECT_EQ(game.GetDeviceWidth(), 1920);
 }
 
 TEST_F(LoopTest, DisplayModesKeepOnlyRatesZeroAndSixty) {
