@@ -1,0 +1,250 @@
+// framework_menus_xvfb.cpp -- the real game under its own X server, played with real key presses: the title
+// screen, a game started and paused (silence in the wave backend's recording) and resumed, quitting from the
+// pause menu, an option changed and kept across a restart, and "Quit" ending the program with exit code 0
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// ---- the X screen ----
+
+// The 640 x 480 window sits in the middle of the 1920 x 1080 screen and shows the 800 x 600 virtual screen.
+constexpr int kWindowX = 640, kWindowY = 300;
+constexpr float kScale = 0.8f;
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// A player's key press: held for a few updates, then let go.
+void Key(const char* name) {
+    std::string down = std::string("xdotool keydown ") + name;
+    std::string up = std::string("xdotool keyup ") + name;
+    ASSERT_EQ(std::system(down.c_str()), 0);
+    Sleep(0.12);
+    ASSERT_EQ(std::system(up.c_str()), 0);
+    Sleep(0.3);
+}
+
+struct Shot {
+    std::vector<unsigned char> rgb;  // 1920 x 1080 x 3
+    unsigned char Channel(int vx, int vy, int c) const {
+        int x = kWindowX + static_cast<int>(vx * kScale), y = kWindowY + static_cast<int>(vy * kScale);
+        return rgb[(static_cast<size_t>(y) * 1920 + x) * 3 + c];
+    }
+    bool Black(int vx, int vy) const { return Channel(vx, vy, 0) + Channel(vx, vy, 1) + Channel(vx, vy, 2) < 12; }
+    // Near-white pixels (text) in a box of the virtual screen.
+    int WhiteIn(int vx0, int vy0, int vx1, int vy1) const {
+        int count = 0;
+        for (int vy = vy0; vy < vy1; ++vy) {
+            for (int vx = vx0; vx < vx1; ++vx) count += Channel(vx, vy, 0) > 230 && Channel(vx, vy, 1) > 230 &&
+                                                         Channel(vx, vy, 2) > 230;
+        }
+        return count;
+    }
+};
+
+// The whole screen, also kept as a PNG beside the game for a look afterwards.
+Shot Screenshot(const std::string& folder, const std::string& name) {
+    std::string png = folder + "/" + name + ".png";
+    std::string raw = folder + "/" + name + ".rgb";
+    std::system(("import -window root " + png).c_str());
+    std::system(("convert " + png + " -depth 8 rgb:" + raw).c_str());
+    std::ifstream in(raw, std::ios::binary);
+    Shot shot;
+    shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    shot.rgb.resize(1920 * 1080 * 3);
+    std::remove(raw.c_str());
+    return shot;
+}
+
+// ---- the recording ----
+
+long FileSize(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+// The loudest 16-bit sample between two byte offsets of the growing recording.
+int Loudest(const std::string& path, long from, long to) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t data = bytes.find("data");
+    long start = std::max<long>(from, static_cast<long>(data) + 8);
+    start += (start - static_cast<long>(data) - 8) % 2;
+    int loudest = 0;
+    for (long at = start; at + 1 < to && at + 1 < static_cast<long>(bytes.size()); at += 2) {
+        int sample = static_cast<int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(sample));
+    }
+    return loudest;
+}
+
+// ---- the game ----
+
+std::string StoredField(const std::string& folder, int field) {
+    std::ifstream in(folder + "/.velkorstate", std::ios::binary);
+    std::string value;
+    for (int i = 0; i <= field && std::getline(in, value, '|'); ++i) {
+    }
+    return value;
+}
+
+class Game {
+public:
+    Game(const std::string& folder, const std::string& recording) {
+        std::ofstream(folder + "/alsoft.conf")
+            << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+               "dither = false\noutput-limiter = false\n[wave]\nfile = "
+            << recording << "\n";
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            setenv("GLIMMERDECK_SCORE_HOST", "127.0.0.1:9", 1);  // nothing answers: no score exchange
+            freopen((folder + "/game.log").c_str(), "a", stdout);
+            execl(GLIMMERDECK_PROGRAM, GLIMMERDECK_PROGRAM, nullptr);
+            _exit(127);
+        }
+        // The window appears, then loading takes 60 updates.
+        std::system("xdotool search --sync --name Glimmerdeck > /dev/null");
+        Sleep(3);
+    }
+    ~Game() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit code once the program has ended by itself, or -1 after a generous wait.
+    int ExitCode() {
+        for (int i = 0; i < 200; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            }
+            Sleep(0.05);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+class MenusXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/glim_menus_play_XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        // Kept for a look when something failed, or on request (GLIM_KEEP_SHOTS=1).
+        if (!HasFailure() && !std::getenv("GLIM_KEEP_SHOTS")) std::system(("rm -rf " + folder).c_str());
+        else std::printf("screenshots and logs kept in %s\n", folder.c_str());
+    }
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(MenusXvfb, PlayedWithRealKeys) {
+    const std::string recording = folder + "/first.wav";
+    {
+        Game game(folder, recording);
+        Shot title = Screenshot(folder, "1-title");
+        EXPECT_GT(title.WhiteIn(200, 385, 400, 415), 40) << "no \"> Start Game\" on the title screen";
+
+        // "Start Game", then "Normal" (highlighted from the start): the game runs with its tune.
+        Key("Return");
+        Shot difficulty = Screenshot(folder, "2-difficulty");
+        EXPECT_GT(difficulty.WhiteIn(200, 440, 400, 472), 40) << "no \"> Normal\"";
+        Key("Return");
+        Sleep(2);
+        long playing = FileSize(recording);
+        Sleep(1);
+        EXPECT_GT(Loudest(recording, playing, FileSize(recording)), 1000) << "no tune while the game runs";
+        Shot running = Screenshot(folder, "3-running");
+        EXPECT_FALSE(running.Black(100, 20));
+
+        // Escape pauses: the screen goes black behind the pause menu and the tune falls silent.
+        Key("Escape");
+        Sleep(0.3);
+        long paused = FileSize(recording);
+        Sleep(1.0);
+        long pausedEnd = FileSize(recording);
+        Shot pause = Screenshot(folder, "4-paused");
+        EXPECT_TRUE(pause.Black(100, 20));
+        EXPECT_GT(pausedEnd - paused, 44100);
+        EXPECT_LT(Loudest(recording, paused, pausedEnd), 64) << "sound while paused";
+
+        // Button 1 on the highlighted resume icon: the tune goes on.
+        Key("Return");
+        Sleep(0.3);
+        long resumed = FileSize(recording);
+        Sleep(1.0);
+        EXPECT_GT(Loudest(recording, resumed, FileSize(recording)), 1000) << "no tune after resuming";
+        EXPECT_FALSE(Screenshot(folder, "5-resumed").Black(100, 20));
+
+        // Quit from the pause menu: "Quit" / "Game", then the menu with the game recorded.
+        Key("Escape");
+        Key("Up");
+        Key("Return");
+        Sleep(0.9);
+        Shot quit = Screenshot(folder, "6-quit");
+        EXPECT_GT(quit.WhiteIn(200, 230, 360, 300), 100) << "no \"Quit\"";
+        EXPECT_GT(quit.WhiteIn(440, 300, 600, 370), 100) << "no \"Game\"";
+        Sleep(3);
+        EXPECT_EQ(StoredField(folder, 6), "1") << "the finished game was not recorded";
+
+        // Back on the title screen the difficulty list and the scoreboards are up; Escape goes to the main list.
+        Screenshot(folder, "7-after-game");
+        Key("Escape");
+
+        // Options, the effects volume down by one, Escape: stored at once.
+        Key("Down");
+        Key("Down");
+        Key("Return");
+        Key("Down");
+        Key("Down");
+        Key("Left");
+        Screenshot(folder, "8-options");
+        Key("Escape");
+        EXPECT_EQ(StoredField(folder, 2), "6");
+
+        // "Quit" ends the program with exit code 0.
+        Key("Down");
+        Key("Down");
+        Key("Return");
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+    {
+        // After a restart the lowered volume is still there: leaving the options stores what was loaded.
+        Game game(folder, folder + "/second.wav");
+        Key("Down");
+        Key("Down");
+        Key("Return");
+        Screenshot(folder, "9-options-again");
+        Key("Escape");
+        EXPECT_EQ(StoredField(folder, 2), "6");
+        Key("Down");
+        Key("Down");
+        Key("Return");
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
+}
