@@ -1,12 +1,12 @@
 // online_scores.cpp -- the score exchange: scrambler keys, payload, the one request in flight, and the reply reader
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "framework/online.h"
-#include "framework/state.h"
 #include "framework/settings.h"
+#include "framework/state.h"
 #include "game/my_game.h"
 #include "net/http_request.h"
 #include "server/score_board.h"
@@ -168,7 +168,11 @@ int c_MyGame::p_SendScores(int mode) {
 int c_MyGame::p_GetURL(String base, String data, int escape) {
     if (escape == 1) data = scores::EscapeForQuery(data);
     Ref<c_IOnHttpRequestComplete> owner = std::dynamic_pointer_cast<c_MyGame>(weak_from_this().lock());
-    if (!owner) return 0;
+    if (!owner) {
+        // Nobody could take the reply, so nothing went out and the next exchange may go.
+        bb_truv_TRUV_CanSend = 1;
+        return 0;
+    }
     Ref<c_HttpRequest> request = std::make_shared<c_HttpRequest>()->m_new2(String("GET"), base + data, owner);
     m_pendingRequest = request;
     bb_truv_TRUV_WebQueue = 1;

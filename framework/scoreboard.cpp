@@ -60,7 +60,9 @@ void DrawLocalBoard(float x, float y, int d) {
     const int best = bb_truv_TRUV_Score[block] != 0 ? bb_truv_TRUV_Score[block] : 1;
     bb_truv_SetSize(0.4f);
     for (int game = 0; game < kPlaces; game++) {
-        const float share = static_cast<float>(bb_truv_TRUV_Score[block + kLastGamesInBlock + game]) / best;
+        // No game beats the best; a hand-edited table must not throw a marker off into the distance.
+        float share = static_cast<float>(bb_truv_TRUV_Score[block + kLastGamesInBlock + game]) / best;
+        share = share < 0 ? 0 : (share > 1 ? 1 : share);
         bb_truv_SetCol(kMarkerColours[game][0], kMarkerColours[game][1], kMarkerColours[game][2]);
         bb_truv_SetRot(15.0f * game);
         bb_truv_DrawImg(kMarkers, x - 100 + 22.0f * game, bb_truv_jscrh - 78 - 40 * share, 0);

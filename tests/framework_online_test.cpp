@@ -250,6 +250,43 @@ TEST_F(OnlineTest, FieldsAreReadLikeTheGameAlwaysDidButStayWithinTheBoard) {
     EXPECT_EQ(INT_MAX, bb_truv_TRUV_OnScore[23]);
 }
 
+// ---- scoreboard ----
+
+// Image commands of one slot recorded since the list was emptied, as (x, y) pairs.
+std::vector<std::pair<float, float>> ImagesOfSlot(int slot) {
+    std::vector<std::pair<float, float>> images;
+    for (int command = 0; command < bb_truv_Sprtup; command++) {
+        const float* record = &bb_truv_TRUV_Draw[20 * command];
+        if (record[9] == 1 && record[10] == slot) images.push_back({record[11], record[12]});
+    }
+    return images;
+}
+
+TEST_F(OnlineTest, TheLastGamesMarkersStayOnTheBoardWhateverTheTableHolds) {
+    bb_truv_TRUV_MenuPos[2] = 0;
+    SetBest(0, 10, 2);
+    const int lastGames[] = {INT_MAX, -2147483647 - 1, 10, 5, 0};
+    for (int game = 0; game < 5; game++) bb_truv_TRUV_Score[20 + 5 + game] = lastGames[game];
+    bb_truv_Sprtup = 0;
+    bb_truv_Draw_Scoreboard(600, 400, 1, 0);
+    const auto markers = ImagesOfSlot(74);
+    ASSERT_EQ(5u, markers.size());
+    const float floor = bb_truv_jscrh - 78.0f;
+    const float expected[] = {floor - 40, floor, floor - 40, floor - 20, floor};
+    for (int game = 0; game < 5; game++) EXPECT_FLOAT_EQ(expected[game], markers[game].second) << game;
+}
+
+TEST_F(OnlineTest, AHighlightOutsideTheDifficultiesShowsTheBoardsWithoutRows) {
+    bb_truv_TRUV_OnlineBoard = 1;
+    for (int highlighted : {-1, 3, 100000}) {
+        bb_truv_TRUV_MenuPos[2] = highlighted;
+        bb_truv_Sprtup = 0;
+        bb_truv_Draw_Scoreboard(600, 400, 0, 0);
+        EXPECT_EQ(2u, ImagesOfSlot(82).size()) << highlighted;  // both panels
+        EXPECT_EQ(0u, ImagesOfSlot(74).size()) << highlighted;  // and no markers
+    }
+}
+
 // ---- score host ----
 
 TEST(ScoreHost, ComesFromTheEnvironmentWhenItIsAHostWithAnOptionalPort) {
