@@ -2,6 +2,8 @@
 // Soft's null backend, with effect and tune files written into the test program's data folder
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <thread>
@@ -24,9 +26,13 @@ std::filesystem::path DataFolder() {
     return std::filesystem::path(platform::ExecutablePath()).parent_path() / "data";
 }
 
+// Written aside and renamed into place, so that test processes running side by side never read a half file.
 void Put(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::filesystem::path aside = path;
+    aside += "." + std::to_string(getpid());
+    std::ofstream(aside, std::ios::binary) << bytes;
+    std::filesystem::rename(aside, path);
 }
 
 // Two seconds of a quiet mono sine as an Ogg tune, and a short square-wave effect as game effect 5 and as the
