@@ -1,6 +1,5 @@
 // online_scores.cpp -- the score exchange: scrambler keys, payload, the one request in flight, and the reply reader
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,10 +100,7 @@ String bb_truv_Scramble(String text) {
 
 String bb_truv_ScoreHostFrom(const char* value) {
     if (value == nullptr || *value == '\0') return String(kDefaultScoreHost);
-    if (IsScoreHost(value)) return String(value);
-    std::printf("GLIMMERDECK_SCORE_HOST is not a host[:port]; scores go to %s\n", kDefaultScoreHost);
-    std::fflush(stdout);
-    return String(kDefaultScoreHost);
+    return IsScoreHost(value) ? String(value) : String(kDefaultScoreHost);
 }
 
 String bb_truv_ScorePayload(int mode) {

@@ -5,6 +5,23 @@
 #include "framework/online.h"
 #include "framework/state.h"
 
+// ---- internal helpers ----
+
+namespace {
+
+// The score service's host, read once: a value that is no host says so on standard output.
+String ScoreHostAtStartUp() {
+    const char* value = std::getenv("GLIMMERDECK_SCORE_HOST");
+    const String host = bb_truv_ScoreHostFrom(value);
+    if (value != nullptr && *value != '\0' && host != String(value)) {
+        std::printf("GLIMMERDECK_SCORE_HOST is not a host[:port]; scores go to %s\n", host.ToNarrow().c_str());
+        std::fflush(stdout);
+    }
+    return host;
+}
+
+}  // namespace
+
 // ---- online scores ----
 
 Array<int> bb_truv_TRUV_OnScore(10000);
@@ -20,7 +37,7 @@ int bb_truv_TRUV_LastPlay = 0;
 // Stands until the game sets its own keyword; any text works, only the game's own matches the service.
 String bb_truv_TRUV_Keyword("Keyword");
 Array<int> bb_truv_TRUV_Scramble(64);
-String bb_truv_TRUV_ScoreHost = bb_truv_ScoreHostFrom(std::getenv("GLIMMERDECK_SCORE_HOST"));
+String bb_truv_TRUV_ScoreHost = ScoreHostAtStartUp();
 
 // ---- credits ----
 
