@@ -22,6 +22,7 @@ constexpr char kTrimSql[] =
 constexpr char kTopSql[] =
     "SELECT name, score, events FROM scores WHERE difficulty = ?1 ORDER BY score DESC, arrival LIMIT ?2";
 constexpr char kCountSql[] = "SELECT count(*) FROM scores WHERE difficulty = ?1";
+constexpr char kPlayerSql[] = "SELECT difficulty, name, score FROM scores WHERE player = ?1";
 
 // ---- internal helpers ----
 
@@ -50,9 +51,16 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
 ScoreStore::~ScoreStore() { Close(); }
 
 bool ScoreStore::Submit(const ScorePayload& payload, std::string* error) {
+    if (!db_) {
+        *error = Failure("cannot record");
+        return false;
+    }
     if (payload.mode != 0) return true;
     const std::string playerId = payload.playerId.ToNarrow();
     const std::string name = payload.name.ToNarrow();
+    bool changes = false;
+    if (!WouldChange(playerId, name, payload.scores, &changes, error)) return false;
+    if (!changes) return true;
     // Taking the write lock at the start lets the busy time-out wait for it instead of failing midway.
     if (!Exec("BEGIN IMMEDIATE", error)) return false;
     bool written = true;
@@ -71,6 +79,32 @@ bool ScoreStore::Submit(const ScorePayload& payload, std::string* error) {
     if (written && Exec("COMMIT", error)) return true;
     Exec("ROLLBACK", nullptr);
     return false;
+}
+
+// The game sends its bests every time it returns to the menu, so most exchanges repeat what is stored:
+// those need no write lock. Should another process change the rows meanwhile, the conditional writes still
+// keep only the higher best.
+bool ScoreStore::WouldChange(const std::string& playerId, const std::string& name,
+                             const std::vector<DifficultyScore>& sent, bool* changes, std::string* error) {
+    long long stored[kDifficulties] = {};
+    Using player(player_);
+    BindText(player, 1, playerId);
+    int step;
+    *changes = false;
+    while ((step = sqlite3_step(player)) == SQLITE_ROW) {
+        const int difficulty = sqlite3_column_int(player, 0);
+        const unsigned char* storedName = sqlite3_column_text(player, 1);
+        if (!storedName || name != reinterpret_cast<const char*>(storedName)) *changes = true;
+        if (difficulty >= 0 && difficulty < kDifficulties) stored[difficulty] = sqlite3_column_int64(player, 2);
+    }
+    if (step != SQLITE_DONE) {
+        *error = Failure("cannot read the player");
+        return false;
+    }
+    for (int d = 0; d < kDifficulties && d < static_cast<int>(sent.size()); ++d) {
+        if (sent[d].best > stored[d]) *changes = true;
+    }
+    return true;
 }
 
 bool ScoreStore::Record(const std::string& playerId, int difficulty, const std::string& name,
@@ -99,6 +133,10 @@ bool ScoreStore::Record(const std::string& playerId, int difficulty, const std::
 }
 
 bool ScoreStore::ReadBoard(ScoreBoard* board, std::string* error) {
+    if (!db_) {
+        *error = Failure("cannot read the rankings");
+        return false;
+    }
     // One read transaction: every difficulty comes from the same moment.
     if (!Exec("BEGIN", error)) return false;
     ScoreBoard read;
@@ -129,7 +167,7 @@ bool ScoreStore::Prepare(std::string* error) {
         const char* sql;
         sqlite3_stmt** statement;
     } statements[] = {{kRenameSql, &rename_}, {kRaiseSql, &raise_}, {kTrimSql, &trim_},
-                      {kTopSql, &top_},       {kCountSql, &count_}};
+                      {kTopSql, &top_},       {kCountSql, &count_}, {kPlayerSql, &player_}};
     for (const auto& s : statements) {
         if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr) != SQLITE_OK) {
             *error = Failure("unexpected table layout");
@@ -150,7 +188,7 @@ std::string ScoreStore::Failure(const std::string& what) const {
 }
 
 void ScoreStore::Close() {
-    for (sqlite3_stmt** statement : {&rename_, &raise_, &trim_, &top_, &count_}) {
+    for (sqlite3_stmt** statement : {&rename_, &raise_, &trim_, &top_, &count_, &player_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

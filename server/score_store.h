@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "server/score_board.h"
 #include "server/score_payload.h"
@@ -54,6 +55,8 @@ private:
     bool Create(std::string* error);
     bool Prepare(std::string* error);
     bool Exec(const char* sql, std::string* error);
+    bool WouldChange(const std::string& playerId, const std::string& name, const std::vector<DifficultyScore>& sent,
+                     bool* changes, std::string* error);
     bool Record(const std::string& playerId, int difficulty, const std::string& name, const DifficultyScore& score,
                 std::string* error);
     std::string Failure(const std::string& what) const;
@@ -65,6 +68,7 @@ private:
     sqlite3_stmt* trim_ = nullptr;    // drop the places past kKeptPerDifficulty
     sqlite3_stmt* top_ = nullptr;     // the shown places of a difficulty
     sqlite3_stmt* count_ = nullptr;   // the players of a difficulty
+    sqlite3_stmt* player_ = nullptr;  // the rows of one player
 };
 
 }  // namespace scores

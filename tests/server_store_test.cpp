@@ -206,6 +206,11 @@ TEST_F(ScoreDatabase, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
 
     std::string error;
     EXPECT_FALSE(store.Submit(Player(1, "Ann          ", 100), &error)) << "a refused store writes nothing";
+    ScorePayload tablesOnly = Player(1, "Ann          ", 0);
+    tablesOnly.mode = 1;
+    EXPECT_FALSE(store.Submit(tablesOnly, &error));
+    ScoreBoard board;
+    EXPECT_FALSE(store.ReadBoard(&board, &error));
 }
 
 TEST_F(ScoreDatabase, ANewerLayoutIsRefused) {
