@@ -72,16 +72,17 @@ void FillFromRawLayout(const BBJoystickReading& reading, Array<float> x, Array<f
     }
 }
 
-// Sticks as the mapping reports them (y positive downward, as the raw layouts give it); triggers from
-// GLFW's -1..1 to 0..1, resting at 0 like the raw layouts' trigger buttons.
+// The mapping reports stick y positive downward; the 5-axis, 14-button pad the controls were tuned for delivers
+// it negated (up positive), and the stored "invert y" settings assume that, so both sticks' y are negated here.
+// Triggers go from GLFW's -1..1 to 0..1, resting at 0 like the raw layouts' trigger buttons.
 void FillFromGamepad(const BBJoystickReading& reading, Array<float> x, Array<float> y, Array<float> z,
                      Array<bool> buttons) {
     const float* axes = reading.gamepadAxes;
     x[0] = axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-    y[0] = axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    y[0] = -axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
     z[0] = (axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] + 1.0f) * 0.5f;
     x[1] = axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
-    y[1] = axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
+    y[1] = -axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
     z[1] = (axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] + 1.0f) * 0.5f;
     for (int i = 0; i < 14; ++i) buttons[i] = reading.gamepadButtons[kGamepadButtonOfGameButton[i]] == GLFW_PRESS;
 }

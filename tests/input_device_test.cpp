@@ -382,9 +382,9 @@ TEST_F(InputTest, AKnownGamepadIsReadThroughItsMapping) {
     joysticks.devices[0] = pad;
     Update([] {
         EXPECT_FLOAT_EQ(bb_input_JoyX(0, 0), 0.25f);
-        EXPECT_FLOAT_EQ(bb_input_JoyY(0, 0), -0.5f);  // pushed up, as the controls read up
+        EXPECT_FLOAT_EQ(bb_input_JoyY(0, 0), 0.5f);  // pushed up: positive, as on the 5-axis pad of layout A
         EXPECT_FLOAT_EQ(bb_input_JoyX(1, 0), 0.75f);
-        EXPECT_FLOAT_EQ(bb_input_JoyY(1, 0), 0.125f);
+        EXPECT_FLOAT_EQ(bb_input_JoyY(1, 0), -0.125f);
         EXPECT_FLOAT_EQ(bb_input_device->m__joyStates[0]->m_axisZ[0], 1.0f);  // left trigger fully in
         EXPECT_FLOAT_EQ(bb_input_device->m__joyStates[0]->m_axisZ[1], 0.0f);  // right trigger at rest
         for (int button = 0; button < 32; ++button) EXPECT_FALSE(bb_input_JoyDown(button, 0)) << button;
