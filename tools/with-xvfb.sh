@@ -2,22 +2,18 @@
 # with-xvfb.sh -- runs a command with its own headless X server and stops the server afterwards, whatever happens
 set -u
 
-display=""
-for number in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=":$number"
-    break
-  fi
-done
-[[ -n $display ]] || { echo "with-xvfb: no free display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > /tmp/xvfb${display#:}.log 2>&1 &
+# Xvfb picks a free display itself and writes its number to the pipe, so two runs never share one.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null' EXIT
+trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -f "$number_file"' EXIT
 
-for _ in $(seq 1 100); do
-  [[ -e /tmp/.X11-unix/X${display#:} ]] && break
+for _ in $(seq 1 200); do
+  [[ -s $number_file ]] && break
+  kill -0 $xvfb_pid 2>/dev/null || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
   sleep 0.05
 done
+number=$(tr -dc '0-9' < "$number_file")
+[[ -n $number ]] || { echo "with-xvfb: Xvfb did not report its display" >&2; exit 1; }
 
-DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 "$@"
+DISPLAY=":$number" LIBGL_ALWAYS_SOFTWARE=1 "$@"
