@@ -106,9 +106,11 @@ protected:
         options.port = 0;
         options.databasePath = database();
         options.gameNumber = kGlimmerdeckGameNumber;
-        options.connectionTimeoutSeconds = 1;
-        options.requestDeadlineMs = 1500;
+        // Short enough to watch them act, long enough that a loaded machine's pauses do not trip them.
+        options.connectionTimeoutSeconds = 2;
+        options.requestDeadlineMs = 3000;
         options.maxConnectionsPerAddress = 4;
+        Adjust(&options);
         std::string error;
         ASSERT_TRUE(service_.Open(options, &error)) << error;
         port_ = service_.Port();
@@ -118,6 +120,7 @@ protected:
         stop_ = true;
         if (loop_.joinable()) loop_.join();
     }
+    virtual void Adjust(ServiceOptions*) {}
     std::string database() const { return folder_.Path("scores.db"); }
 
     ScratchFolder folder_;
@@ -125,6 +128,15 @@ protected:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread loop_;
+};
+
+// Idle connections that stay put for as long as a test needs them.
+class ScoreServicePatient : public ScoreServiceLoop {
+protected:
+    void Adjust(ServiceOptions* options) override {
+        options->connectionTimeoutSeconds = 60;
+        options->requestDeadlineMs = 60000;
+    }
 };
 
 }  // namespace
@@ -223,7 +235,7 @@ TEST_F(ScoreServiceLoop, ASlowClientDoesNotHoldTheServiceAndIsDroppedInTime) {
 TEST_F(ScoreServiceLoop, AClientTricklingItsRequestIsCutOffAtTheDeadline) {
     const int trickler = Connect(port_);
     ASSERT_GE(trickler, 0);
-    // A byte every 300 ms is never idle long enough for the idle time-out; the request would take 30 s.
+    // A byte every 300 ms is never idle long enough for the idle time-out; the whole request would take 30 s.
     const std::string request = TablesRequest();
     bool cutOff = false;
     for (size_t sent = 0; sent < 100 && !cutOff; ++sent) {
@@ -237,7 +249,7 @@ TEST_F(ScoreServiceLoop, AClientTricklingItsRequestIsCutOffAtTheDeadline) {
     EXPECT_EQ(200, Status(Exchange(port_, TablesRequest())));
 }
 
-TEST_F(ScoreServiceLoop, OneAddressCannotTakeEveryConnection) {
+TEST_F(ScoreServicePatient, OneAddressCannotTakeEveryConnection) {
     std::vector<int> idle;
     for (int i = 0; i < 4; ++i) idle.push_back(Connect(port_, "127.0.0.7"));
     // The fifth from the same address is turned away without an answer...
@@ -245,12 +257,9 @@ TEST_F(ScoreServiceLoop, OneAddressCannotTakeEveryConnection) {
     // ...while another address is served at once.
     EXPECT_EQ(200, Status(Exchange(port_, TablesRequest(), "127.0.0.8")));
 
-    // Once the idle ones are dropped for their silence the address is served again (as soon as the service
-    // has counted them gone, which may be a moment after the client sees the end).
-    for (int fd : idle) {
-        EXPECT_EQ("", ReadToEnd(fd));
-        close(fd);
-    }
+    // Once they are gone the address is served again (as soon as the service has counted them gone, which
+    // may be a moment after they close).
+    for (int fd : idle) close(fd);
     int status = 0;
     for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
         if (attempt > 0) usleep(100 * 1000);
