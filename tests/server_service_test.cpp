@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -102,32 +101,21 @@ const ScorePayload kAlice = Payload("20261212123456789", "Alice        ", {{150,
 class ScoreServiceLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiceOptions options;
-        options.port = 0;
-        options.databasePath = database();
-        options.gameNumber = kGlimmerdeckGameNumber;
-        // Short enough to watch them act, long enough that a loaded machine's pauses do not trip them.
-        options.connectionTimeoutSeconds = 2;
-        options.requestDeadlineMs = 3000;
-        options.maxConnectionsPerAddress = 4;
-        Adjust(&options);
-        std::string error;
-        ASSERT_TRUE(service_.Open(options, &error)) << error;
-        port_ = service_.Port();
-        loop_ = std::thread([this] { service_.Serve([this] { return stop_.load(); }); });
-    }
-    void TearDown() override {
-        stop_ = true;
-        if (loop_.joinable()) loop_.join();
+        service_ = std::make_unique<scores_test::RunningService>([this](ServiceOptions* options) {
+            // Short enough to watch them act, long enough that a loaded machine's pauses do not trip them.
+            options->connectionTimeoutSeconds = 2;
+            options->requestDeadlineMs = 3000;
+            options->maxConnectionsPerAddress = 4;
+            Adjust(options);
+        });
+        ASSERT_TRUE(service_->Started()) << service_->Error();
+        port_ = service_->Port();
     }
     virtual void Adjust(ServiceOptions*) {}
-    std::string database() const { return folder_.Path("scores.db"); }
+    std::string database() const { return service_->Database(); }
 
-    ScratchFolder folder_;
-    ScoreService service_;
+    std::unique_ptr<scores_test::RunningService> service_;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread loop_;
 };
 
 // Idle connections that stay put for as long as a test needs them.

@@ -2,16 +2,20 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <dirent.h>
+#include <functional>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "game/game_number.h"
 #include "server/score_codec.h"
 #include "server/score_payload.h"
+#include "server/score_service.h"
 
 namespace scores_test {
 
@@ -109,5 +113,39 @@ inline std::string DatabaseRows(const std::string& path) {
     sqlite3_close(db);
     return rows;
 }
+
+// The service in this process on a free loopback port with a fresh database, served on its own thread
+// until the object goes. adjust may change the options first.
+class RunningService {
+public:
+    explicit RunningService(const std::function<void(scores::ServiceOptions*)>& adjust = nullptr) {
+        scores::ServiceOptions options;
+        options.port = 0;
+        options.databasePath = Database();
+        options.gameNumber = kGlimmerdeckGameNumber;
+        if (adjust) adjust(&options);
+        started_ = service_.Open(options, &error_);
+        if (started_) loop_ = std::thread([this] { service_.Serve([this] { return stop_.load(); }); });
+    }
+    ~RunningService() {
+        stop_ = true;
+        if (loop_.joinable()) loop_.join();
+    }
+    RunningService(const RunningService&) = delete;
+    RunningService& operator=(const RunningService&) = delete;
+
+    bool Started() const { return started_; }
+    const std::string& Error() const { return error_; }
+    int Port() const { return service_.Port(); }
+    std::string Database() const { return folder_.Path("scores.db"); }
+
+private:
+    ScratchFolder folder_;
+    scores::ScoreService service_;
+    bool started_ = false;
+    std::string error_;
+    std::atomic<bool> stop_{false};
+    std::thread loop_;
+};
 
 }  // namespace scores_test
