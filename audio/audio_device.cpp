@@ -32,6 +32,10 @@ void MarkStopped(gxtkChannel& channel) {
     channel.sample = nullptr;
 }
 
+void CloseDeviceAtExit() {
+    if (gxtkAudio::audio) gxtkAudio::audio->Close();
+}
+
 }  // namespace
 
 ALint AL_SourceState(ALuint source) {
@@ -83,25 +87,36 @@ gxtkAudio::gxtkAudio() {
     // Positions only pan; distance never makes anything quieter.
     alDistanceModel(AL_NONE);
     channels[kMusicChannel].AL_Source();
+
+    // The game keeps its device to the end and quits through exit(); closing it then finishes the output
+    // and leaves OpenAL's own clean-up nothing to complain about.
+    static bool closeAtExit = (std::atexit(CloseDeviceAtExit), true);
+    (void)closeAtExit;
 }
 
-// The game never closes its device; this is for a process that replaces it (and closes the output cleanly).
 gxtkAudio::~gxtkAudio() {
+    Close();
+    if (audio == this) audio = nullptr;
+}
+
+void gxtkAudio::Close() {
     for (gxtkChannel& channel : channels) {
-        if (channel.source == 0) continue;
-        alSourceStop(channel.source);
-        alSourcei(channel.source, AL_BUFFER, 0);
-        alDeleteSources(1, &channel.source);
+        if (channel.source != 0) {
+            alSourceStop(channel.source);
+            alSourcei(channel.source, AL_BUFFER, 0);
+            alDeleteSources(1, &channel.source);
+        }
         channel.source = 0;
-        channel.sample = nullptr;
+        MarkStopped(channel);
     }
     FlushDiscarded();
     if (context) {
         if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
+        context = nullptr;
     }
     if (device) alcCloseDevice(device);
-    if (audio == this) audio = nullptr;
+    device = nullptr;
 }
 
 // ---- lifecycle ----

@@ -90,4 +90,7 @@ public:
 
     // Deletes the buffers of released samples that no source holds any more.
     static void FlushDiscarded();
+
+    // Stops every channel and closes the device, which then stays silent; done as the process exits.
+    void Close();
 };

@@ -355,3 +355,19 @@ TEST_F(AudioDevice, PlayingNoSoundDoesNothing) {
     EXPECT_EQ(audio->ChannelState(0), 0);
     EXPECT_EQ(audio->channels[0].source, 0u);
 }
+
+// ---- closing ----
+
+TEST_F(AudioDevice, ClosedDeviceStopsEverythingAndStaysSilent) {
+    audio->PlaySample(longTone, 0, 1);
+    audio->PlaySample(longTone, kMusicChannel, 1);
+    audio->Close();
+    EXPECT_EQ(audio->device, nullptr);
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    EXPECT_EQ(audio->ChannelState(0), 0);
+    EXPECT_EQ(audio->MusicState(), 0);
+    EXPECT_EQ(audio->PlaySample(shortTone, 0, 0), -1);
+    audio->SetVolume(0, 0.5f);
+    audio->Suspend();
+    audio->Resume();
+}
