@@ -23,9 +23,17 @@ port=$(sed -n 's/.*listening on .*:\([0-9]*\)$/\1/p' "$work/out.txt")
 url="http://127.0.0.1:$port"
 
 # 16 connections stay under the service's limit per address; 1000 players, each sending an honest payload.
-echo "== score service, wrk -t2 -c16 -d${seconds}s, 1000 players: connections kept open"
-wrk -t2 -c16 -d"${seconds}s" -s "$script" "$url" -- "$work/paths.txt" | sed -n '/requests per second/,$p'
-echo "== the same, a new connection per request as the game makes them"
-wrk -t2 -c16 -d"${seconds}s" -H "Connection: close" -s "$script" "$url" -- "$work/paths.txt" |
-  sed -n '/requests per second/,$p'
+failed=0
+run() {
+  local title=$1
+  shift
+  echo "== score service, wrk -t2 -c16 -d${seconds}s, 1000 players: $title"
+  wrk -t2 -c16 -d"${seconds}s" "$@" -s "$script" "$url" -- "$work/paths.txt" > "$work/wrk.txt"
+  sed -n '/requests per second/,$p' "$work/wrk.txt"
+  grep -q 'failed requests: 0 ' "$work/wrk.txt" || failed=1
+}
+run "connections kept open"
+run "a new connection per request, as the game makes them" -H "Connection: close"
 echo "rows in the database: $(sqlite3 "$work/scores.db" 'SELECT count(*) FROM scores' 2>/dev/null || echo '?')"
+# Every request must come back with a board: a failed one fails the benchmark.
+exit $failed
