@@ -12,7 +12,9 @@ port_answers() { (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; }
 
 service_pid=""
 # A player pointing the game at another score host (GLIMMERDECK_SCORE_HOST) needs no local service.
-if [[ -z ${GLIMMERDECK_SCORE_HOST:-} && -x $service ]] && ! port_answers; then
+score_host=${GLIMMERDECK_SCORE_HOST:-$host:$port}
+[[ $score_host == "$host" ]] && score_host="$host:$port"
+if [[ $score_host == "$host:$port" && -x $service ]] && ! port_answers; then
   mkdir -p "$data_dir"
   "$service" --host "$host" --port "$port" --db "$data_dir/scores.db" >> "$data_dir/scores.log" 2>&1 &
   service_pid=$!
