@@ -131,6 +131,34 @@ TEST_F(GameFlowTest, AGameStartsOnTheArenaWithSlowKindsByDifficulty) {
     }
 }
 
+TEST_F(GameFlowTest, TheLogoTilesLandBottomRowsFirstAndTheTopRowLast) {
+    bb_truv_TRUV_ImgD[95] = 1024;
+    // The update in which tile (column, row) first rests at its place in the assembled logo.
+    auto landsAt = [this](int column, int row) {
+        float restY = static_cast<float>(row) * 15.99f + (300 - 239.85f);
+        for (int loader = 3; loader < 40; loader++) {
+            bb_truv_TRUV_Loader = loader;
+            ClearCommands();
+            game_.p_LoadScreen();
+            for (const Command& c : RecordedCommands())
+                if (c.kind == 1 && c.slot == 95 && c.third == column + 32 * row && c.y == restY) return bb_truv_TRUV_Loader;
+        }
+        return -1;
+    };
+    EXPECT_EQ(23, landsAt(0, 31)) << "the bottom row at 22.25";
+    EXPECT_EQ(25, landsAt(31, 31)) << "each column 0.075 later: 24.575";
+    EXPECT_EQ(30, landsAt(0, 0)) << "the top row at 30";
+    EXPECT_EQ(33, landsAt(31, 0)) << "32.325";
+
+    bb_truv_TRUV_Loader = 10;
+    ClearCommands();
+    game_.p_LoadScreen();
+    std::vector<Command> commands = RecordedCommands();
+    ASSERT_EQ(1u + 1024u, commands.size()) << "the backdrop and every tile; no text without a font";
+    EXPECT_EQ(2, commands[0].kind);
+    EXPECT_EQ(180, commands[0].red);
+}
+
 TEST_F(GameFlowTest, TheMenuControlTogglesThePauseOncePerPress) {
     Hold(kControlMenu);
     bb_truv_InGame();
