@@ -62,7 +62,9 @@ int DrawCells(int cursor) {
             bb_truv_SetCol(180, 100, 0, 0.5f);
         }
         bb_truv_Rect(x - 16, y - 16, 30, 30, 0, 0);
-        if (bb_truv_mdAll != 0 && bb_truv_MouseIn(x - 16, y - 16, 30, 30) != 0) bb_truv_TRUV_MenuPos[kCursorEntry] = cell;
+        if (bb_truv_mdAll != 0 && bb_truv_MouseIn(x - 16, y - 16, 30, 30) != 0) {
+            bb_truv_TRUV_MenuPos[kCursorEntry] = cell;
+        }
         bb_truv_ResetDraw();
         if (bb_truv_TRUV_Font != 0) {
             bb_truv_DrawImg(bb_truv_TRUV_Font, x + 8, y - 8, bb_truv_NameGlyphFrame(bb_truv_TRUV_Username[cell]));
@@ -118,7 +120,8 @@ void MoveAndEdit(int cursor) {
     Array<int>& name = bb_truv_TRUV_Username;
     if (bb_truv_kdis[kActionLock] != 0) return;
     if (Held(kControlLeft) || Held(kControlRight)) {
-        position = Held(kControlLeft) ? (cursor == 0 ? kLastCell : cursor - 1) : (cursor == kLastCell ? 0 : cursor + 1);
+        const int step = Held(kControlLeft) ? -1 : 1;
+        position = (cursor + step + kCells) % kCells;
         Acted();
     } else if (Held(kControlButton1 + 1)) {
         name[cursor] = kSpace;
