@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,14 +28,15 @@ constexpr float kScale = 0.8f;
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// A player's key press: held for a few updates, then let go.
+// A player's key press: held for a few updates, then let go. The controls read keys held at an update, so the
+// hold outlasts the slowest frames of a loaded machine's software renderer.
 void Key(const char* name) {
     std::string down = std::string("xdotool keydown ") + name;
     std::string up = std::string("xdotool keyup ") + name;
     ASSERT_EQ(std::system(down.c_str()), 0);
-    Sleep(0.12);
+    Sleep(0.5);
     ASSERT_EQ(std::system(up.c_str()), 0);
-    Sleep(0.3);
+    Sleep(0.4);
 }
 
 struct Shot {
@@ -70,6 +72,12 @@ Shot Screenshot(const std::string& folder, const std::string& name) {
 }
 
 // ---- the recording ----
+
+long long ModifiedNanos(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return -1;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
 
 long FileSize(const std::string& path) {
     struct stat info;
@@ -121,7 +129,6 @@ public:
         }
         // The window appears, then loading takes 60 updates.
         std::system("xdotool search --sync --name Glimmerdeck > /dev/null");
-        Sleep(3);
     }
     ~Game() {
         if (pid_ > 0 && !exited_) {
@@ -158,8 +165,38 @@ protected:
         if (!HasFailure() && !std::getenv("GLIM_KEEP_SHOTS")) std::system(("rm -rf " + folder).c_str());
         else std::printf("screenshots and logs kept in %s\n", folder.c_str());
     }
+    // Screenshots until one satisfies the test; the machine may be slow, so the wait is generous.
+    bool WaitForShot(const std::string& name, const std::function<bool(const Shot&)>& test) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (test(Screenshot(folder, name))) return true;
+            Sleep(0.25);
+        }
+        return false;
+    }
+    // Listens to the recording in short stretches until one of them is loud.
+    static bool WaitForSound(const std::string& recording) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            long from = FileSize(recording);
+            Sleep(0.3);
+            if (Loudest(recording, from, FileSize(recording)) > 1000) return true;
+        }
+        return false;
+    }
+    static bool WaitFor(const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (done()) return true;
+            Sleep(0.1);
+        }
+        return false;
+    }
+
     std::string folder;
 };
+
+// The title screen's main list with its first entry highlighted.
+bool ShowsStartGame(const Shot& shot) { return shot.WhiteIn(200, 385, 400, 415) > 40; }
+// The pause menu clears the screen to black.
+bool ShowsPause(const Shot& shot) { return shot.Black(100, 20) && shot.Black(700, 580); }
 
 }  // namespace
 
@@ -167,54 +204,47 @@ TEST_F(MenusXvfb, PlayedWithRealKeys) {
     const std::string recording = folder + "/first.wav";
     {
         Game game(folder, recording);
-        Shot title = Screenshot(folder, "1-title");
-        EXPECT_GT(title.WhiteIn(200, 385, 400, 415), 40) << "no \"> Start Game\" on the title screen";
+        EXPECT_TRUE(WaitForShot("1-title", ShowsStartGame)) << "no \"> Start Game\" on the title screen";
 
         // "Start Game", then "Normal" (highlighted from the start): the game runs with its tune.
         Key("Return");
-        Shot difficulty = Screenshot(folder, "2-difficulty");
-        EXPECT_GT(difficulty.WhiteIn(200, 440, 400, 472), 40) << "no \"> Normal\"";
+        EXPECT_TRUE(WaitForShot("2-difficulty", [](const Shot& shot) { return shot.WhiteIn(200, 440, 400, 472) > 40; }))
+            << "no \"> Normal\"";
         Key("Return");
-        Sleep(2);
-        long playing = FileSize(recording);
-        Sleep(1);
-        EXPECT_GT(Loudest(recording, playing, FileSize(recording)), 1000) << "no tune while the game runs";
-        Shot running = Screenshot(folder, "3-running");
-        EXPECT_FALSE(running.Black(100, 20));
+        EXPECT_TRUE(WaitForSound(recording)) << "no tune while the game runs";
+        EXPECT_FALSE(Screenshot(folder, "3-running").Black(100, 20));
 
         // Escape pauses: the screen goes black behind the pause menu and the tune falls silent.
         Key("Escape");
-        Sleep(0.3);
+        EXPECT_TRUE(WaitForShot("4-paused", ShowsPause));
+        Sleep(0.2);
         long paused = FileSize(recording);
-        Sleep(1.0);
+        Sleep(0.8);
         long pausedEnd = FileSize(recording);
-        Shot pause = Screenshot(folder, "4-paused");
-        EXPECT_TRUE(pause.Black(100, 20));
         EXPECT_GT(pausedEnd - paused, 44100);
         EXPECT_LT(Loudest(recording, paused, pausedEnd), 64) << "sound while paused";
 
         // Button 1 on the highlighted resume icon: the tune goes on.
         Key("Return");
-        Sleep(0.3);
-        long resumed = FileSize(recording);
-        Sleep(1.0);
-        EXPECT_GT(Loudest(recording, resumed, FileSize(recording)), 1000) << "no tune after resuming";
-        EXPECT_FALSE(Screenshot(folder, "5-resumed").Black(100, 20));
+        EXPECT_TRUE(WaitForShot("5-resumed", [](const Shot& shot) { return !ShowsPause(shot); }));
+        EXPECT_TRUE(WaitForSound(recording)) << "no tune after resuming";
 
-        // Quit from the pause menu: "Quit" / "Game", then the menu with the game recorded.
+        // Quit from the pause menu: while paused nothing else can end the game, so the banner that follows is
+        // the quit's "Quit" / "Game"; then the menu with the game recorded.
         Key("Escape");
+        EXPECT_TRUE(WaitForShot("6-paused-again", ShowsPause));
         Key("Up");
         Key("Return");
-        Sleep(0.9);
-        Shot quit = Screenshot(folder, "6-quit");
-        EXPECT_GT(quit.WhiteIn(200, 230, 360, 300), 100) << "no \"Quit\"";
-        EXPECT_GT(quit.WhiteIn(440, 300, 600, 370), 100) << "no \"Game\"";
-        Sleep(3);
-        EXPECT_EQ(StoredField(folder, 6), "1") << "the finished game was not recorded";
+        EXPECT_TRUE(WaitForShot("7-quit", [](const Shot& shot) {
+            return shot.WhiteIn(200, 230, 360, 300) > 100 && shot.WhiteIn(440, 300, 600, 370) > 100;
+        })) << "no \"Quit\" / \"Game\"";
+        EXPECT_TRUE(WaitFor([&] { return StoredField(folder, 6) == "1"; })) << "the finished game was not recorded";
 
         // Back on the title screen the difficulty list and the scoreboards are up; Escape goes to the main list.
-        Screenshot(folder, "7-after-game");
+        Sleep(2);
+        Screenshot(folder, "8-after-game");
         Key("Escape");
+        EXPECT_TRUE(WaitForShot("9-main-list", ShowsStartGame));
 
         // Options, the effects volume down by one, Escape: stored at once.
         Key("Down");
@@ -223,9 +253,9 @@ TEST_F(MenusXvfb, PlayedWithRealKeys) {
         Key("Down");
         Key("Down");
         Key("Left");
-        Screenshot(folder, "8-options");
+        Screenshot(folder, "10-options");
         Key("Escape");
-        EXPECT_EQ(StoredField(folder, 2), "6");
+        EXPECT_TRUE(WaitFor([&] { return StoredField(folder, 2) == "6"; }));
 
         // "Quit" ends the program with exit code 0.
         Key("Down");
@@ -235,12 +265,15 @@ TEST_F(MenusXvfb, PlayedWithRealKeys) {
     }
     {
         // After a restart the lowered volume is still there: leaving the options stores what was loaded.
+        long long saved = ModifiedNanos(folder + "/.velkorstate");
         Game game(folder, folder + "/second.wav");
+        EXPECT_TRUE(WaitForShot("11-title-again", ShowsStartGame));
         Key("Down");
         Key("Down");
         Key("Return");
-        Screenshot(folder, "9-options-again");
+        Screenshot(folder, "12-options-again");
         Key("Escape");
+        EXPECT_TRUE(WaitFor([&] { return ModifiedNanos(folder + "/.velkorstate") != saved; }));
         EXPECT_EQ(StoredField(folder, 2), "6");
         Key("Down");
         Key("Down");
