@@ -188,6 +188,38 @@ TEST_F(GameRulesTest, AHitPaysFiveShowsItAboveTheTargetDropsFourBonusesAndBursts
     }
 }
 
+TEST_F(GameRulesTest, AHitTakesItsDrawsInOrder) {
+    for (int n = 61; n <= 99; n++) bb_truv_obj[n * 10] = 30;
+    PlaceEnemy(70, 13, 5, 5, 2, 0);  // standing on a crossing: it draws for a turn before the shot's turn
+    bb_truv_obj[0] = kShot;
+    bb_truv_obj[1] = 5;
+    bb_truv_obj[2] = 4.7f;
+    bb_truv_obj[4] = 0.4f;
+    MirrorGenerator mirror(bb_random_Seed);
+    if (40 * mirror.Rnd() < 2) mirror.Rnd();
+    mirror.Rnd();  // which kill sound
+    mirror.Rnd();  // its pitch
+    float expected[4][3];
+    for (auto& bonus : expected) {
+        bonus[0] = Clamp(5 + mirror.Rnd() * 5 - 2.5f, 0, 23);
+        bonus[1] = Clamp(5 + mirror.Rnd() * 5 - 2.5f, 0, 16);
+        bonus[2] = 60 + mirror.Rnd() * 60;
+    }
+    float burstSpeed = 1 + 2 * mirror.Rnd();
+    ObjectPass(arena_);
+
+    for (int i = 0; i < 4; i++) {
+        int b = (101 + i) * 10;
+        EXPECT_EQ(expected[i][0], bb_truv_obj[b + 1]) << "bonus " << i;
+        EXPECT_EQ(expected[i][1], bb_truv_obj[b + 2]) << "bonus " << i;
+        EXPECT_EQ(expected[i][2], bb_truv_obj[b + 7]) << "bonus " << i;
+    }
+    // The burst's first particle (after the floating 5) flies at the speed drawn first.
+    int p = ((bb_truv_TRUV_Partto - 4 + 250) % 250) * 10;
+    float speed = std::sqrt(bb_truv_part[p + 3] * bb_truv_part[p + 3] + bb_truv_part[p + 4] * bb_truv_part[p + 4]);
+    EXPECT_NEAR(burstSpeed, speed, 1e-4);
+}
+
 TEST_F(GameRulesTest, BonusesAroundACornerTargetStayInsideTheArena) {
     PlaceEnemy(70, 11, 0, 0, 2, 0);
     bb_truv_obj[0] = kShot;
@@ -465,7 +497,18 @@ TEST_F(GameRulesTest, TheCatchEndsTheGameOnceWithSixtyFiveFireColouredParticles)
     bb_truv_plr[kPlrPixelX] = 192;
     bb_truv_plr[kPlrPixelY] = 204;
     PlaceEnemy(99, 14, 5.5f, 5.3f, 1, 0);
+    MirrorGenerator mirror(bb_random_Seed);
+    mirror.Rnd();  // the two catch sounds' pitches
+    mirror.Rnd();
+    float firstSpeed = 3 + 4 * mirror.Rnd();
+    mirror.Rnd();
+    float firstColour = std::floor(1 + 2.99f * mirror.Rnd());
+    float firstKind = std::floor(4 + 1.99f * mirror.Rnd());
+    int first = (bb_truv_TRUV_Partto + 1) % 250 * 10;
     ObjectPass(arena_);
+    EXPECT_EQ(firstKind, bb_truv_part[first]);
+    EXPECT_EQ(firstColour, bb_truv_part[first + 9]);
+    EXPECT_NEAR(firstSpeed, std::hypot(bb_truv_part[first + 3], bb_truv_part[first + 4]), 1e-4);
     EXPECT_EQ(1, bb_truv_TRUV_EndofGame);
     EXPECT_EQ(0, bb_truv_TRUV_EndReason);
     int fire = 0;
