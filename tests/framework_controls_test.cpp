@@ -149,7 +149,7 @@ TEST_F(ControlsTest, LeftStickDeadZoneOverrideAndDirections) {
         for (int i = 0; i < 3; ++i) Update();
         pads.pads[0].buttons[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT] = 0;
         pads.pads[0].axes[GLFW_GAMEPAD_AXIS_LEFT_X] = c.x;
-        pads.pads[0].axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = c.y;
+        pads.pads[0].axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = -c.y;  // GLFW's y grows downward; the game's grows upward
         Update();
         EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueX, 0), c.analogueX);
         EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueY, 0), c.analogueY);
@@ -163,9 +163,10 @@ TEST_F(ControlsTest, LeftStickDeadZoneOverrideAndDirections) {
 }
 
 TEST_F(ControlsTest, InversionSettingsAndTheAimStick) {
-    pads.pads[0].axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.5f;
+    // Both sticks pushed up (GLFW's y is negative upward): with the default inversion, up on screen.
+    pads.pads[0].axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = -0.5f;
     pads.pads[0].axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = 0.2f;
-    pads.pads[0].axes[GLFW_GAMEPAD_AXIS_RIGHT_Y] = 0.6f;
+    pads.pads[0].axes[GLFW_GAMEPAD_AXIS_RIGHT_Y] = -0.6f;
     bb_truv_TRUV_Set[11] = 1;
     bb_truv_TRUV_Set[12] = 1;
     Update();
