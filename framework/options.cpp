@@ -109,7 +109,6 @@ int bb_truv_Options() {
     int lastRow = number - 1;
     bb_truv_TRUV_ScreenshotMode = bb_truv_TRUV_Set[23];
     bb_truv_TRUV_DebugMode = bb_truv_TRUV_Set[22];
-    bb_truv_RefreshVolumes();
 
     if (back) {
         menu[49] = 0;

@@ -5,12 +5,9 @@
 #include "framework/draw_local.h"
 #include "framework/state.h"
 #include "framework/text.h"
+#include "game/world.h"
 #include "graphics/graphics.h"
 #include "runtime/app.h"
-
-// The particle table belongs to the world, which may be absent from a program (the framework's own tests);
-// the hand-over then simply has no particles to run.
-int bb_truv_DoParticles() __attribute__((weak));
 
 // ---- internal helpers ----
 
@@ -110,7 +107,7 @@ void ReplayCommand(const float* command, int deviceWidth, int deviceHeight) {
 // ---- hand-over and replay ----
 
 int bb_truv_Buffer() {
-    if (bb_truv_DoParticles) bb_truv_DoParticles();
+    bb_truv_DoParticles();
     if (bb_truv_TRUV_DebugMode == 1) {
         bb_truv_ResetDraw();
         bb_truv_SetSize(0.5f);

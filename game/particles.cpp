@@ -5,6 +5,7 @@
 #include "core/string.h"
 #include "framework/controls.h"
 #include "framework/draw.h"
+#include "framework/sound.h"
 #include "framework/state.h"
 #include "framework/text.h"
 #include "game/random.h"
@@ -121,6 +122,9 @@ int bb_truv_UpdateWorld() {
     bb_truv_EaseClearColour();
 
     bb_truv_UpdatePointer();
+
+    // Volumes follow the settings every update, so a change in the options screen is heard at once.
+    bb_truv_RefreshVolumes();
     return 0;
 }
 
