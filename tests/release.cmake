@@ -11,3 +11,10 @@ target_compile_definitions(release_install_xvfb PRIVATE
 add_dependencies(release_install_xvfb glimmerdeck glimmerdeck-scores data)
 add_test(NAME release_install_xvfb COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh $<TARGET_FILE:release_install_xvfb>)
 set_tests_properties(release_install_xvfb PROPERTIES TIMEOUT 600)
+
+# The image fuzz target compiles stb_image in, which copies zero bytes to a null buffer for empty chunks: allowed
+# in every libc, forbidden by C, and fatal to the sanitizer build's replay. The fuzzing build silences it in the
+# source (this file is not read there).
+if(TARGET image_fuzz_replay AND GLIM_SANITIZE)
+  target_compile_options(image_fuzz_replay PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
