@@ -154,6 +154,7 @@ fi
 
 # Memory: the median of the second minute against the median of the last minute, within the last run of the game.
 memory=$(awk -v last_run="$restarts" '
+  BEGIN { n = 0 }
   $3 == last_run { t[n] = $1; r[n] = $2; n++ }
   function median(lo, hi,   k, m, v, i, j, tmp) {
     m = 0
