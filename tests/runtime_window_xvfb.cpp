@@ -73,7 +73,11 @@ int WaitForExit(pid_t child, std::chrono::seconds limit) {
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
+        // On a loaded machine the server may refuse a connection for a moment; give it a few tries.
+        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         ASSERT_NE(display, nullptr) << "no X display: run under tools/with-xvfb.sh";
         char pattern[] = "/tmp/glim_window_XXXXXX";
         folder = mkdtemp(pattern);
