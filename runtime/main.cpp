@@ -17,7 +17,7 @@
 
 namespace {
 
-// Kept as the design keeps them; nothing reads the command line.
+// The command line is kept for a debugger to inspect; the game takes no options from it.
 int storedArgc = 0;
 const char** storedArgv = nullptr;
 
