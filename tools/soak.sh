@@ -152,10 +152,16 @@ if grep -a "Velkor Runtime Error" "$work/game.log" > /dev/null; then
   failed=1
 fi
 
-# Memory: the median of the second minute against the median of the last minute, within the last run of the game.
-memory=$(awk -v last_run="$restarts" '
+# Memory: the median of the second minute against the median of the last minute, within the longest run of the
+# game (a quit through the menu starts a new one).
+longest=$(awk '
+  !($3 in first) { first[$3] = $1 }
+  { last[$3] = $1 }
+  END { for (run in first) if (pick == "" || last[run] - first[run] > best) { best = last[run] - first[run]; pick = run }
+        print pick }' "$work/rss.txt")
+memory=$(awk -v run="$longest" '
   BEGIN { n = 0 }
-  $3 == last_run { t[n] = $1; r[n] = $2; n++ }
+  $3 == run { t[n] = $1; r[n] = $2; n++ }
   function median(lo, hi,   k, m, v, i, j, tmp) {
     m = 0
     for (k = 0; k < n; k++) if (t[k] - t[0] >= lo && t[k] - t[0] < hi) v[m++] = r[k]
@@ -172,10 +178,10 @@ memory=$(awk -v last_run="$restarts" '
   }' "$work/rss.txt")
 read -r early late peak span <<< "$memory"
 if [[ $memory == none || $early -lt 0 || $span -lt 150 ]]; then
-  say "memory: the last run lasted too short for a trend (${span:-0} s); samples in $work/rss.txt"
+  say "memory: the longest run lasted too short for a trend (${span:-0} s); samples in $work/rss.txt"
 else
   growth=$((late - early))
-  say "memory (last run, $span s): second minute ${early} kB, last minute ${late} kB, peak ${peak} kB, growth ${growth} kB"
+  say "memory (longest run, $span s): second minute ${early} kB, last minute ${late} kB, peak ${peak} kB, growth ${growth} kB"
   # Flat: less than 16 MB or 10 % of the early level, whichever is larger.
   allowed=$((early / 10 > 16384 ? early / 10 : 16384))
   (( growth <= allowed )) || { say "FAIL resident memory grew by $growth kB (allowed $allowed kB)"; failed=1; }
