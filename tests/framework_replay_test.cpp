@@ -15,6 +15,7 @@
 #include "runtime/glfw_game.h"
 #include "runtime/input.h"
 #include "runtime/platform.h"
+#include "tests/graphics_window.h"
 
 namespace {
 
@@ -33,28 +34,18 @@ std::filesystem::path DataFolder() {
 }
 
 template <class Fill>
-void WritePng(const std::filesystem::path& path, int width, int height, Fill fill) {
+void WriteDataPng(const std::filesystem::path& path, int width, int height, Fill fill) {
     std::filesystem::create_directories(path.parent_path());
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t argb = fill(x, y);
-            unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = static_cast<unsigned char>(argb >> 16);
-            p[1] = static_cast<unsigned char>(argb >> 8);
-            p[2] = static_cast<unsigned char>(argb);
-            p[3] = static_cast<unsigned char>(argb >> 24);
-        }
-    }
+    std::vector<unsigned char> rgba = RgbaPixels(width, height, fill);
     ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4));
 }
 
 // Two 32 x 32 frames, yellow then magenta, in the game's own folder; a font of 128 glyphs of 64 x 64, each
 // a white bar of 20 x 40 (the space empty), in the shared folder.
 void WriteTestImages() {
-    WritePng(DataFolder() / std::to_string(kTestGameNumber) / "fwtest_frames.png", 64, 32,
+    WriteDataPng(DataFolder() / std::to_string(kTestGameNumber) / "fwtest_frames.png", 64, 32,
              [](int x, int) -> uint32_t { return x < 32 ? 0xffffff00u : 0xffff00ffu; });
-    WritePng(DataFolder() / "common" / "fwtest_font.png", 1024, 512, [](int x, int y) -> uint32_t {
+    WriteDataPng(DataFolder() / "common" / "fwtest_font.png", 1024, 512, [](int x, int y) -> uint32_t {
         bool space = x < 64 && y < 64;
         int gx = x % 64, gy = y % 64;
         return !space && gx >= 22 && gx < 42 && gy >= 12 && gy < 52 ? 0xffffffffu : 0x00000000u;
@@ -64,11 +55,7 @@ void WriteTestImages() {
 // ---- fixture ----
 
 constexpr uint32_t kClear = 0xff000040;
-constexpr uint32_t kRed = 0xffff0000;
-constexpr uint32_t kGreen = 0xff00ff00;
-constexpr uint32_t kBlue = 0xff0000ff;
 constexpr uint32_t kMagenta = 0xffff00ff;
-constexpr uint32_t kWhite = 0xffffffff;
 constexpr uint32_t kOrange = 0xffff8000;
 
 struct WindowSize {
@@ -140,7 +127,7 @@ protected:
         int width = bb_app_DeviceWidth(), height = bb_app_DeviceHeight();
         Array<int> shot(width * height);
         device->ReadPixels(shot, 0, 0, width, height, 0, width);
-        WritePng(std::filesystem::path(::testing::TempDir()) / name, width, height,
+        WriteDataPng(std::filesystem::path(::testing::TempDir()) / name, width, height,
                  [&](int x, int y) -> uint32_t { return static_cast<uint32_t>(shot[y * width + x]) | 0xff000000u; });
     }
 
