@@ -13,15 +13,11 @@ using namespace audiotest;
 
 namespace {
 
-struct Decoded {
-    bool ok = false;
-    int length = 0, channels = 0, format = 0, hertz = 0;
-    std::vector<int16_t> pcm;
-
+struct Decoded : DecodedSound {
     double Rms(int channel) const {
         double sum = 0;
         for (int i = 0; i < length; ++i) {
-            double value = pcm[size_t(i) * channels + channel];
+            double value = Sample(size_t(i) * channels + channel);
             sum += value * value;
         }
         return length ? std::sqrt(sum / length) : 0;
@@ -29,19 +25,7 @@ struct Decoded {
 };
 
 Decoded Decode(const std::string& bytes, const std::string& name = "tune.ogg") {
-    std::string path = WriteFile(name, bytes);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    Decoded out;
-    unsigned char* data = LoadSoundFile(file, String(name.c_str()), &out.length, &out.channels, &out.format,
-                                        &out.hertz);
-    std::fclose(file);
-    if (data) {
-        out.ok = true;
-        const auto* values = reinterpret_cast<const int16_t*>(data);
-        out.pcm.assign(values, values + size_t(out.length) * out.channels);
-        std::free(data);
-    }
-    return out;
+    return Decoded{DecodeSound(bytes, name)};
 }
 
 // A 441 Hz sine at half scale on the given channel of every frame, silence on the others.

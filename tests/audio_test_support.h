@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "audio/sound_file.h"
+#include "core/string.h"
 
 namespace audiotest {
 
@@ -33,6 +37,36 @@ inline std::string WriteFile(const std::string& name, const std::string& bytes) 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- decoding through our readers ----
+
+// A sound file decoded by the reader its name selects, as the game loads it.
+struct DecodedSound {
+    bool ok = false;
+    int length = -7, channels = -7, format = -7, hertz = -7;  // -7: the reader did not write it
+    std::string bytes;
+
+    int16_t Sample(size_t index) const {
+        int16_t value;
+        std::memcpy(&value, bytes.data() + index * sizeof value, sizeof value);
+        return value;
+    }
+};
+
+inline DecodedSound DecodeSound(const std::string& fileBytes, const std::string& name) {
+    std::string path = WriteFile(name, fileBytes);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    DecodedSound out;
+    unsigned char* data = LoadSoundFile(file, String(name.c_str()), &out.length, &out.channels, &out.format,
+                                        &out.hertz);
+    std::fclose(file);
+    if (data) {
+        out.ok = true;
+        out.bytes.assign(reinterpret_cast<char*>(data), size_t(out.length) * out.channels * out.format);
+        std::free(data);
+    }
+    return out;
 }
 
 // ---- WAV fixtures ----

@@ -11,25 +11,8 @@ using namespace audiotest;
 
 namespace {
 
-struct Decoded {
-    bool ok = false;
-    int length = -7, channels = -7, format = -7, hertz = -7;
-    std::string bytes;
-};
-
-Decoded Decode(const std::string& fileBytes, const std::string& name = "sound.wav") {
-    std::string path = WriteFile(name, fileBytes);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    Decoded out;
-    unsigned char* data = LoadSoundFile(file, String(name.c_str()), &out.length, &out.channels, &out.format,
-                                        &out.hertz);
-    std::fclose(file);
-    if (data) {
-        out.ok = true;
-        out.bytes.assign(reinterpret_cast<char*>(data), size_t(out.length) * out.channels * out.format);
-        std::free(data);
-    }
-    return out;
+DecodedSound Decode(const std::string& fileBytes, const std::string& name = "sound.wav") {
+    return DecodeSound(fileBytes, name);
 }
 
 std::string Bytes(int count, int seed) {
@@ -75,7 +58,7 @@ TEST(AudioWav, ReadsPcmLayouts) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Decoded out = Decode(MakeWav(c.layout));
+        DecodedSound out = Decode(MakeWav(c.layout));
         ASSERT_TRUE(out.ok);
         EXPECT_EQ(out.length, c.length);
         EXPECT_EQ(out.channels, c.channels);
