@@ -1,6 +1,7 @@
 // platform_posix.cpp -- the system services of platform.h on Linux and other POSIX systems
 #include "runtime/platform.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,11 +34,16 @@ FILE* OpenFileUtf8(const std::string& path, const char* mode) {
 }
 
 void OpenUrl(const std::string& url) {
+    // The opener runs as a grandchild that init adopts, so the game never has to reap it and leaves no zombie.
     pid_t child = fork();
     if (child == 0) {
-        execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        if (fork() == 0) {
+            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        _exit(0);
     }
+    if (child > 0) waitpid(child, nullptr, 0);
 }
 
 }  // namespace platform
