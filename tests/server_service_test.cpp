@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
@@ -10,21 +9,27 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "server/score_service.h"
+#include "tests/server_program.h"
 #include "tests/server_test_support.h"
 
 using namespace scores;
 using scores_test::DatabaseRows;
 using scores_test::GameRequest;
+using scores_test::Launch;
 using scores_test::Payload;
+using scores_test::Program;
 using scores_test::ReplyFields;
 using scores_test::ReplyPlace;
 using scores_test::ScoreValue;
 using scores_test::ScratchFolder;
+using scores_test::StartProgram;
+using scores_test::Stop;
+using scores_test::TablesRequest;
+using scores_test::Wait;
 
 namespace {
 
@@ -86,12 +91,6 @@ int Status(const std::string& response) {
 std::string Body(const std::string& response) {
     const size_t end = response.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : response.substr(end + 4);
-}
-
-std::string TablesRequest() {
-    ScorePayload tables = Payload("00000000000000099", "Looker       ", {});
-    tables.mode = 1;
-    return GameRequest(FormatPayload(tables));
 }
 
 const ScorePayload kAlice = Payload("20261212123456789", "Alice        ", {{150, 20}, {0, 0}, {40, 5}});
@@ -260,36 +259,6 @@ TEST_F(ScoreServicePatient, OneAddressCannotTakeEveryConnection) {
 
 namespace {
 
-struct Program {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-const std::string kProgram = std::string(GLIM_BUILD_DIR) + "/glimmerdeck-scores";
-
-// Runs glimmerdeck-scores with the given options; its standard output comes back through outFd.
-pid_t Launch(const std::vector<std::string>& options, int* outFd, int* errFd = nullptr) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-        for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
-        argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    *outFd = out[0];
-    if (errFd) *errFd = err[0];
-    else close(err[0]);
-    return pid;
-}
-
 std::string ReadAll(int fd) {
     std::string text;
     char block[1024];
@@ -297,35 +266,6 @@ std::string ReadAll(int fd) {
     while ((got = read(fd, block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
     close(fd);
     return text;
-}
-
-// Starts the service on a free port and reads the port from its first line of output.
-Program StartProgram(const std::string& database, const std::string& port = "0") {
-    int out = -1;
-    Program started;
-    started.pid = Launch({"--host", "127.0.0.1", "--port", port, "--db", database}, &out);
-    if (started.pid < 0) return started;
-    std::string line;
-    pollfd ready{out, POLLIN, 0};
-    char unit;
-    while (line.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0 && read(out, &unit, 1) == 1) {
-        line += unit;
-    }
-    close(out);
-    const size_t colon = line.find_last_of(':');
-    if (colon != std::string::npos) started.port = std::atoi(line.c_str() + colon + 1);
-    return started;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int Stop(const Program& program) {
-    kill(program.pid, SIGTERM);
-    return Wait(program.pid);
 }
 
 std::string ReadFile(const std::string& path) {

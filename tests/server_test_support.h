@@ -44,6 +44,13 @@ inline std::string GameRequest(const String& plain) {
     return "GET //Scores.php?Game=4127&Score=" + ScoreValue(plain) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
 }
 
+// A request for the tables alone (mode 1): it records nothing, so it can be asked any number of times.
+inline std::string TablesRequest() {
+    scores::ScorePayload tables = Payload("00000000000000099", "Looker       ", {});
+    tables.mode = 1;
+    return GameRequest(FormatPayload(tables));
+}
+
 // The reply body split on "{", as the game reads it.
 inline std::vector<std::string> ReplyFields(const std::string& body) {
     std::vector<std::string> fields;
