@@ -1,7 +1,6 @@
 // score_service.cpp -- libmicrohttpd set up with the service's limits, and each request turned into an answer
 #include "server/score_service.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -9,7 +8,6 @@
 #include <ctime>
 #include <microhttpd.h>
 #include <netdb.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -18,8 +16,6 @@ namespace scores {
 namespace {
 
 // ---- internal helpers ----
-
-constexpr int64_t kNoDeadline = INT64_MAX;
 
 int64_t NowMillis() {
     using namespace std::chrono;
@@ -48,16 +44,6 @@ void LogFromLibrary(void*, const char* format, va_list arguments) {
     std::string text = line;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     Log(text);
-}
-
-// Every connection holds a descriptor; asking for more than the process may open would only trade
-// refusals for failed accepts.
-unsigned ConnectionsTheProcessCanHold(unsigned wanted) {
-    constexpr rlim_t kKeptForOtherFiles = 16;
-    rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
-    if (files.rlim_cur <= kKeptForOtherFiles) return 1;
-    return static_cast<unsigned>(std::min<rlim_t>(wanted, files.rlim_cur - kKeptForOtherFiles));
 }
 
 bool ResolveHost(const std::string& host, int port, sockaddr_storage* address, std::string* error) {
@@ -118,9 +104,12 @@ ScoreService::~ScoreService() {
 bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
     options_ = options;
     game_ = MakeScoreGame(options.gameNumber);
+    const unsigned slots = MakeRoomForConnections(options.maxConnections);
+    guard_ = std::make_unique<ConnectionGuard>(options.requestDeadlineMs, slots);
     sockaddr_storage address{};
     if (!ResolveHost(options.host, options.port, &address, error)) return false;
-    unsigned flags = MHD_USE_AUTO | MHD_USE_ERROR_LOG;
+    // epoll, unlike select, has no ceiling on descriptors and does not grow slower with every connection held.
+    unsigned flags = MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     // No polling thread of its own: nothing is answered until Serve, so the database is opened after the port
     // is taken, and a second copy that cannot listen never touches the database of the running one.
@@ -130,7 +119,7 @@ bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
         MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
         MHD_OPTION_CONNECTION_TIMEOUT, options.connectionTimeoutSeconds,
-        MHD_OPTION_CONNECTION_LIMIT, ConnectionsTheProcessCanHold(options.maxConnections),
+        MHD_OPTION_CONNECTION_LIMIT, slots,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.maxConnectionsPerAddress,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, options.connectionMemoryBytes,
         MHD_OPTION_URI_LOG_CALLBACK, &KeepTarget, nullptr,
@@ -160,32 +149,23 @@ void ScoreService::Serve(const std::function<bool()>& stopRequested) {
     while (!stopRequested()) {
         // A failing wait (out of memory, a broken event set) must not turn into a busy loop.
         if (MHD_run_wait(daemon_, 100) != MHD_YES) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        DropLateRequests();
+        LetConnectionsGo();
     }
 }
 
-void ScoreService::ConnectionOpened(MHD_Connection* connection) {
-    headDue_[connection] = NowMillis() + options_.requestDeadlineMs;
-}
+void ScoreService::ConnectionOpened(MHD_Connection* connection) { guard_->Opened(connection, NowMillis()); }
 
-void ScoreService::ConnectionClosed(MHD_Connection* connection) { headDue_.erase(connection); }
+void ScoreService::ConnectionClosed(MHD_Connection* connection) { guard_->Closed(connection); }
 
-// The answer is small and goes out at once; only the wait for a head is bounded.
-void ScoreService::RequestArrived(MHD_Connection* connection) { headDue_[connection] = kNoDeadline; }
+void ScoreService::RequestArrived(MHD_Connection* connection) { guard_->RequestArrived(connection); }
 
-// A kept-alive connection gets the same time for its next request.
-void ScoreService::RequestFinished(MHD_Connection* connection) {
-    auto found = headDue_.find(connection);
-    if (found != headDue_.end()) found->second = NowMillis() + options_.requestDeadlineMs;
-}
+void ScoreService::RequestFinished(MHD_Connection* connection) { guard_->RequestFinished(connection, NowMillis()); }
 
-// The library only knows idle time-outs, so a client trickling a byte now and then would keep its slot for
-// hours. Shutting the socket down (it stays the library's to close) makes the library see the end and close it.
-void ScoreService::DropLateRequests() {
-    const int64_t now = NowMillis();
-    for (auto& [connection, due] : headDue_) {
-        if (due > now) continue;
-        due = kNoDeadline;
+// The library only knows idle time-outs, so a client trickling a byte now and then would keep its slot for hours,
+// and it has no way to make room for a newcomer once every slot is taken. Shutting the socket down (it stays the
+// library's to close) makes the library see the end and close it on its next turn.
+void ScoreService::LetConnectionsGo() {
+    for (MHD_Connection* connection : guard_->ToLetGo(NowMillis())) {
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
             shutdown(info->connect_fd, SHUT_RDWR);
         }

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "server/connection_guard.h"
 #include "server/score_request.h"
 #include "server/score_store.h"
 
@@ -28,9 +29,12 @@ struct ServiceOptions {
     int gameNumber = 0;
     // A connection that sends or takes nothing for this long is closed, whatever state its request is in.
     unsigned connectionTimeoutSeconds = 5;
-    // A request line and headers must arrive whole within this time, however steadily they trickle in.
-    int requestDeadlineMs = 10000;
-    unsigned maxConnections = 256;
+    // A request line and headers must arrive whole within this time, however steadily they trickle in. The game
+    // sends its whole request at once, in a couple of hundred bytes.
+    int requestDeadlineMs = 2000;
+    // The open-file limit is raised to fit them (fewer are held when it cannot be); when nearly all are taken, the
+    // connections that have waited longest for a request are let go.
+    unsigned maxConnections = 2048;
     // So that one address cannot take every connection slot.
     unsigned maxConnectionsPerAddress = 32;
     // Request line and headers must fit; the game's client sends well under 1 KiB.
@@ -57,22 +61,21 @@ public:
     };
     Answer Respond(const std::string& method, const std::string& target);
 
-    // The connection bookkeeping behind the request deadline, called from the HTTP library's callbacks.
+    // What the HTTP library tells of its connections, for the guard that decides which to let go.
     void ConnectionOpened(MHD_Connection* connection);
     void ConnectionClosed(MHD_Connection* connection);
     void RequestArrived(MHD_Connection* connection);
     void RequestFinished(MHD_Connection* connection);
 
 private:
-    void DropLateRequests();
+    void LetConnectionsGo();
 
     ServiceOptions options_;
     ScoreGame game_;
     ScoreStore store_;
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
-    // When each open connection's current request head must be complete (steady-clock milliseconds).
-    std::unordered_map<MHD_Connection*, int64_t> headDue_;
+    std::unique_ptr<ConnectionGuard> guard_;
 };
 
 }  // namespace scores
