@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# score_service_wrk.sh -- the score service under wrk on loopback: requests per second and failed requests
-# usage: score_service_wrk.sh <glimmerdeck-scores> <score_requests> <score_service.lua> [seconds]
+# score_service_wrk.sh -- the score service under wrk on loopback: requests per second and failed requests; then
+# under a crowd of slow clients: what it holds and a normal client's worst wait
+# usage: score_service_wrk.sh <glimmerdeck-scores> <score_requests> <score_service.lua> <score_slow_clients> [seconds]
 set -euo pipefail
-service=$1 requests=$2 script=$3 seconds=${4:-5}
+service=$1 requests=$2 script=$3 slow_clients=$4 seconds=${5:-5}
 work=$(mktemp -d)
 service_pid=""
 cleanup() {
@@ -35,5 +36,7 @@ run() {
 run "connections kept open"
 run "a new connection per request, as the game makes them" -H "Connection: close"
 echo "rows in the database: $(sqlite3 "$work/scores.db" 'SELECT count(*) FROM scores' 2>/dev/null || echo '?')"
+echo "== score service, 600 slow clients from 20 addresses, a normal client asking meanwhile"
+"$slow_clients" "$port" "$service_pid" "$(head -n 1 "$work/paths.txt")" 10 || failed=1
 # Every request must come back with a board: a failed one fails the benchmark.
 exit $failed
