@@ -36,6 +36,8 @@ ConnectionGuard::ConnectionGuard(int64_t headDeadlineMs, unsigned slots)
       shedTo_(shedAt_ - 1 - std::min<size_t>(shedAt_ - 1, slots / 8)) {}
 
 void ConnectionGuard::Opened(MHD_Connection* connection, int64_t now) {
+    // A connection at an address the library used before is a new one: nothing of the old may linger.
+    Closed(connection);
     connections_[connection] = Connection{now, true, false};
     waiting_.insert({now, connection});
 }

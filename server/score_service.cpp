@@ -108,7 +108,7 @@ bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
     guard_ = std::make_unique<ConnectionGuard>(options.requestDeadlineMs, slots);
     sockaddr_storage address{};
     if (!ResolveHost(options.host, options.port, &address, error)) return false;
-    // epoll, unlike select, has no ceiling on descriptors and does not grow slower with every connection held.
+    // epoll, unlike select, has no ceiling on descriptors and does not slow down with every connection held.
     unsigned flags = MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     // No polling thread of its own: nothing is answered until Serve, so the database is opened after the port
