@@ -33,15 +33,14 @@ void Toggle(float y, int& value, bool highlighted, int style) {
 }
 
 // Eleven marks rising to the right; the current value is a "#". A press on a mark, or a drag along them, sets
-// the value.
+// the value, even the press that has just highlighted the row: one touch sets a volume. The press then belongs
+// to the scale, so the list does not scroll under the finger.
 void Scale(float y, int& value, bool highlighted) {
     for (int i = 0; i <= 10; i++) {
         float x = static_cast<float>(bb_truv_jscrw / 2 + 22 * i - 88);
         if (value == i) bb_truv_Text(x, y + 2, String("#"), 1, 1, 0, 0);
         else bb_truv_Text(x, y - 2 * i + 2, String("."), 1, 1, 0, 0);
         if (!highlighted || !bb_truv_MouseIn_Centered(x - 6, y, 22, 46)) continue;
-        // A press that just highlighted the row, or one dragging the list, leaves the value alone.
-        if (bb_truv_kdis[kPressLock] != 0 && bb_truv_kdis[kPressLock] != -2) continue;
         bb_truv_kdis[kPressLock] = -2;
         if (value != i) bb_truv_PlaySFX(kEffectMove);
         value = i;

@@ -202,13 +202,16 @@ TEST_F(MenuTest, PressOnAScaleMarkSetsTheValue) {
     Update([] { ScaleRow(); });
     EXPECT_EQ(bb_truv_TRUV_Set[1], 5);
     MouseUp();
-    // On a row that is not highlighted the first press only highlights it.
+}
+
+TEST_F(MenuTest, FirstPressOnAMarkOfAnotherRowHighlightsItAndSetsTheValue) {
     bb_truv_TRUV_MenuPos[49] = 0;
-    bb_truv_kdis[34] = 0;
+    bb_truv_TRUV_Set[1] = 5;
     MouseDown(400 + 22 * 9 - 88 - 6, 300);
     Update([] { ScaleRow(); });
     EXPECT_EQ(bb_truv_TRUV_MenuPos[49], 2);
-    EXPECT_EQ(bb_truv_TRUV_Set[1], 5);
+    EXPECT_EQ(bb_truv_TRUV_Set[1], 9);
+    EXPECT_EQ(bb_truv_kdis[34], -2);  // the press now drags along the scale, not the list
 }
 
 TEST_F(MenuTest, TogglesAreSpacedAroundTheirCentre) {

@@ -86,6 +86,18 @@ TEST_F(OptionsTest, EffectsVolumeLoweredByOneIsStoredOnEscape) {
     EXPECT_EQ(StoredSetting(1), "6");
 }
 
+TEST_F(OptionsTest, OneTouchOnAVolumeMarkSetsItWhicheverRowWasHighlighted) {
+    Update(Options);
+    EXPECT_EQ(bb_truv_TRUV_MenuPos[49], 0);
+    // "SFX" is row 2, 232 below "Back"; mark 3 sits at x 400 + 22 * 3 - 88, its box centred 6 to the left.
+    Click(400 + 22 * 3 - 88 - 6, 128 + 232, Options);
+    EXPECT_EQ(bb_truv_TRUV_MenuPos[49], 2);
+    EXPECT_EQ(bb_truv_TRUV_Set[1], 3);
+    EXPECT_EQ(bb_truv_TRUV_MenuPos[46], 0);  // the list stayed put
+    Tap(kEscape, Options);
+    EXPECT_EQ(StoredSetting(1), "3");
+}
+
 TEST_F(OptionsTest, UpAndDownStayWithinTheRows) {
     Update(Options);
     for (int i = 0; i < 12; ++i) Tap(kDown, Options);
