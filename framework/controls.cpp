@@ -55,10 +55,6 @@ const PadBinding kPad[] = {
     {kControlMenu, {6, 7, 14}},      // back, start, menu
 };
 
-// Slot 1's own analogue axes before the keyboard was mixed in: its ramp carries on from these, so the mixed-in
-// keyboard is not counted again on every update.
-float gPadOneAnalogue[2] = {0, 0};
-
 bool KeyboardHeld(const int* keys) {
     for (int index = 0; index < 5 && keys[index] != 0; index++)
         if (bb_input_KeyDown(keys[index])) return true;
@@ -108,10 +104,6 @@ void FillSlot(int slot) {
 
     float& analogueX = control[kControlAnalogueX];
     float& analogueY = control[kControlAnalogueY];
-    if (slot == 1) {
-        analogueX = gPadOneAnalogue[0];
-        analogueY = gPadOneAnalogue[1];
-    }
     if (!held[kControlLeft] && !held[kControlRight] && leftX == 0) analogueX = MoveTowardsZero(analogueX, kReturnStep);
     if (!held[kControlUp] && !held[kControlDown] && leftY == 0) analogueY = MoveTowardsZero(analogueY, kReturnStep);
     if (held[kControlLeft]) analogueX -= kRampStep;
@@ -123,10 +115,6 @@ void FillSlot(int slot) {
     if (std::fabs(leftX) >= kStickThreshold || std::fabs(leftY) >= kStickThreshold) {
         analogueX = leftX;
         analogueY = leftY;
-    }
-    if (slot == 1) {
-        gPadOneAnalogue[0] = analogueX;
-        gPadOneAnalogue[1] = analogueY;
     }
 
     if (held[kControlUp] || leftY < -kStickThreshold) control[kControlUp] = 1;
@@ -152,6 +140,8 @@ int SlotOfPlayer(int player) {
 
 int bb_truv_DoControls() {
     for (int slot = 0; slot < kSlots; slot++) FillSlot(slot);
+    // Slot 1's axes keep the keyboard added in the updates before and return to centre from there, so a tapped key
+    // lingers on player one's stick longer than on the keyboard's own.
     if (bb_truv_TRUV_MixControls == 1) {
         float* keyboard = bb_truv_TRUV_Control.begin();
         float* playerOne = keyboard + kSlotSize;

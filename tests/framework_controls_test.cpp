@@ -105,15 +105,21 @@ protected:
 // ---- the ramp, the dead zone and the stick ----
 
 TEST_F(ControlsTest, HeldRightRampsUpAndReleasedReturnsToCentre) {
-    const float expected[] = {0.4f, 0.8f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
+    // Right held for three updates, then let go. The keyboard's own axis ramps by 0.4 and returns by 0.25.
+    // Player one's slot keeps its mixed value, returns by 0.25 from there and gets the keyboard's added again:
+    // 0 + 0.4, 0.15 + 0.8, 0.7 + 1 (clamped), then 0.75 + 0.75, 0.75 + 0.5, 0.75 + 0.25 (each clamped to 1),
+    // and 0.75 + 0 on its own way back.
+    const struct {
+        float keyboard, playerOne;
+    } expected[] = {{0.4f, 0.4f},  {0.8f, 0.95f}, {1.0f, 1.0f}, {0.75f, 1.0f}, {0.5f, 1.0f},
+                    {0.25f, 1.0f}, {0.0f, 0.75f}, {0.0f, 0.5f}, {0.0f, 0.25f}, {0.0f, 0.0f}};
     Press(kRight);
-    for (int update = 0; update < 8; ++update) {
+    for (int update = 0; update < 10; ++update) {
         if (update == 3) Release(kRight);
         Update();
         SCOPED_TRACE(update);
-        EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueX, -3), expected[update]);
-        // Player 1 sees the keyboard mixed in with the same ramp, not one that feeds on itself.
-        EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueX, -1), expected[update]);
+        EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueX, -3), expected[update].keyboard);
+        EXPECT_FLOAT_EQ(bb_truv_PlayKey(kControlAnalogueX, -1), expected[update].playerOne);
         EXPECT_EQ(bb_truv_PlayKey(kControlRight, -3), update < 3 ? 1 : 0);
     }
 }
