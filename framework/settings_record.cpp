@@ -79,16 +79,6 @@ void Append(std::string& record, int64_t value) {
     record += '|';
 }
 
-// The record's fields; the "|" that ends the last one leaves no empty field behind.
-Array<String> Fields(const String& record) {
-    Array<String> fields = record.Split(String("|"));
-    int count = fields.Length();
-    if (count > 0 && fields[count - 1].Length() == 0) count--;
-    Array<String> kept(count);
-    for (int i = 0; i < count; i++) kept[i] = fields[i];
-    return kept;
-}
-
 // Reads the scores from kScoreField on; a block whose check differs is cleared, and so is a block cut short
 // before its check, since nothing vouches for the entries it did bring.
 void LoadScores(const Array<String>& fields) {
@@ -182,7 +172,9 @@ int bb_truv_Save() {
 }
 
 int bb_truv_Load() {
-    Array<String> fields = Fields(bb_app_LoadState());
+    // The "|" that ends the record leaves an empty field behind. It is read like any other, so a record that stops
+    // short of a check field meets the empty field in its place, which reads as 0 and fails the check.
+    Array<String> fields = bb_app_LoadState().Split(String("|"));
     bb_truv_SetDefaults();
     bb_truv_TRUV_UserIDA = 0;
     bb_truv_NewUser();

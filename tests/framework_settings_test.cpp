@@ -186,6 +186,34 @@ TEST_F(SettingsTest, BadSettingsCheckRestoresTheSixDefaultsOnly) {
     EXPECT_EQ(bb_truv_TRUV_Score[1], 37);
 }
 
+TEST_F(SettingsTest, RecordEndingAfterTheSettingsFailsTheirCheckButOneEndingAfterTheCheckPasses) {
+    struct Case {
+        int fields;  // kept from the front of a whole record, each still ended by its "|"
+        bool defaults;
+    };
+    // The empty field after the last "|" stands where the check would be: it reads as 0.
+    const Case cases[] = {{202, true}, {203, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        FillEverything(0);
+        bb_truv_Save();
+        std::vector<std::string> fields = SplitFields(ReadState());
+        ASSERT_NE(fields[202], "0");
+        fields.resize(c.fields);
+        WriteState(JoinFields(fields));
+        FillEverything(9);
+        bb_truv_Load();
+        if (c.defaults) {
+            ExpectDefaults();
+        } else {
+            EXPECT_EQ(bb_truv_TRUV_Set[0], 1);
+            EXPECT_EQ(bb_truv_TRUV_Set[12], 37);
+        }
+        EXPECT_EQ(bb_truv_TRUV_Set[50], 151);  // the other entries stay as loaded
+        EXPECT_EQ(bb_truv_TRUV_Set[6], kGame);
+    }
+}
+
 TEST_F(SettingsTest, RecordOfAnotherGameKeepsDefaultNameAndScores) {
     bb_truv_TRUV_GameNum = 1111;
     bb_truv_Save();
