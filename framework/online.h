@@ -20,7 +20,8 @@ String bb_truv_Scramble(String text);  // same length, every unit in 32..123
 String bb_truv_ScoreHostFrom(const char* value);
 // The plain payload p_SendScores scrambles: identity, name, game, version and mode, the scores in mode 0.
 String bb_truv_ScorePayload(int mode);
-// Fills the online tables from a reply; 0, with every table left as it was, for anything but a whole reply.
+// Fills the online tables from a reply; 0, with every table left as it was, for anything but a whole reply. A text
+// whose first field is not the reply tag also hides the online board; a short reply leaves the board as it was.
 int bb_truv_ReadOnlineReply(String text);
 
 // ---- scoreboard ----

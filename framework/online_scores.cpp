@@ -121,7 +121,12 @@ String bb_truv_ScorePayload(int mode) {
 
 int bb_truv_ReadOnlineReply(String text) {
     Array<String> fields = text.Split(String(kFieldEnd));
-    if (fields.Length() == 0 || fields[0] != String(scores::kReplyTag)) return 0;
+    // A text that is not the service's reply (a longer tag, an error page) says the board can no longer be
+    // trusted to be current, so it is hidden rather than left standing.
+    if (fields.Length() == 0 || fields[0] != String(scores::kReplyTag)) {
+        bb_truv_TRUV_OnlineBoard = 0;
+        return 0;
+    }
     const int difficulties = DifficultyCount();
     // A short reply would leave some places of a difficulty from the last reply and some from this one.
     const int needed = scores::kReplyFieldsPerDifficulty * difficulties - 2;

@@ -199,31 +199,38 @@ TEST_F(OnlineTest, AWholeReplyFillsEveryPlaceOfEveryDifficulty) {
     }
 }
 
-TEST_F(OnlineTest, AShortOrForeignReplyChangesNothing) {
+TEST_F(OnlineTest, AReplyThatIsNotTheServicesHidesTheBoardAndAShortOneKeepsIt) {
     struct Case {
         const char* what;
         String reply;
+        bool hides;  // else the board stays as it was
     };
     const Case cases[] = {
-        {"one field short", Reply(22 * 3 - 3)},
-        {"the tag alone", String("OnlineScores")},
-        {"the tag and one field", String("OnlineScores{")},
-        {"a longer tag", Reply(-1, "OnlineScoresX")},
-        {"another case", Reply(-1, "onlinescores")},
-        {"an error page", String("<html><body>502 Bad Gateway</body></html>")},
-        {"the service's refusal", String("Refused{bad score{")},
-        {"nothing", String()},
+        {"one field short", Reply(22 * 3 - 3), false},
+        {"the tag alone", String("OnlineScores"), false},
+        {"the tag and one field", String("OnlineScores{"), false},
+        {"a longer tag", Reply(-1, "OnlineScoresX"), true},
+        {"another case", Reply(-1, "onlinescores"), true},
+        {"an error page", String("<html><body>502 Bad Gateway</body></html>"), true},
+        {"the service's refusal", String("Refused{bad score{"), true},
+        {"nothing", String(), true},
     };
     for (int boardShown : {0, 1}) {
         for (const Case& c : cases) {
-            FillOnlineTables(7, "Kept");
-            bb_truv_TRUV_OnlineBoard = boardShown;
-            EXPECT_EQ(0, bb_truv_ReadOnlineReply(c.reply)) << c.what;
-            game->p_ManageOnline(c.reply);
-            EXPECT_EQ(boardShown, bb_truv_TRUV_OnlineBoard) << c.what;
-            for (int entry = 20; entry < 80; entry++) {
-                ASSERT_EQ(7, bb_truv_TRUV_OnScore[entry]) << c.what << " entry " << entry;
-                ASSERT_EQ(String("Kept"), bb_truv_TRUV_OnName[entry]) << c.what << " entry " << entry;
+            for (bool throughTheGame : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", board " << boardShown << ", game " << throughTheGame);
+                FillOnlineTables(7, "Kept");
+                bb_truv_TRUV_OnlineBoard = boardShown;
+                if (throughTheGame) {
+                    game->p_ManageOnline(c.reply);
+                } else {
+                    EXPECT_EQ(0, bb_truv_ReadOnlineReply(c.reply));
+                }
+                EXPECT_EQ(c.hides ? 0 : boardShown, bb_truv_TRUV_OnlineBoard);
+                for (int entry = 20; entry < 80; entry++) {
+                    ASSERT_EQ(7, bb_truv_TRUV_OnScore[entry]) << "entry " << entry;
+                    ASSERT_EQ(String("Kept"), bb_truv_TRUV_OnName[entry]) << "entry " << entry;
+                }
             }
         }
     }
@@ -405,6 +412,36 @@ TEST_F(OnlineTest, EveryCharacterThatWouldBreakTheQueryTravelsAsItsToken) {
     EXPECT_EQ(data, PayloadOf(request));
     close(connection);
     ASSERT_TRUE(AwaitReply());
+}
+
+TEST_F(OnlineTest, AnAnswerWithALongerTagHidesTheBoardAndOneWithoutTheTagLeavesIt) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int board;
+    };
+    const Case cases[] = {
+        {"a longer tag", Reply(-1, "OnlineScoresX").ToNarrow(), 0},
+        {"an error page", "<html><body>502 Bad Gateway</body></html>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nettest::Listener service;
+        bb_truv_TRUV_ScoreHost = String("127.0.0.1:") + String(service.Port());
+        bb_truv_TRUV_OnlineBoard = 1;
+        bb_truv_TRUV_WebQueue = 0;
+        game->p_SendScores(0);
+        const int connection = service.Accept();
+        ASSERT_GE(connection, 0);
+        ReadRequest(connection);
+        const std::string reply = "HTTP/1.0 200 OK\r\n\r\n" + c.body;
+        ASSERT_EQ(static_cast<ssize_t>(reply.size()), write(connection, reply.data(), reply.size()));
+        close(connection);
+        ASSERT_TRUE(AwaitReply());
+        EXPECT_EQ(String(c.body.c_str()), bb_truv_TRUV_WebReceived);
+        EXPECT_EQ(c.board, bb_truv_TRUV_OnlineBoard);
+        EXPECT_EQ(1, bb_truv_TRUV_CanSend);
+    }
 }
 
 // ---- real exchanges with the score service ----
