@@ -128,11 +128,11 @@ void MoveAndEdit(int cursor) {
         position = cursor > 0 ? cursor - 1 : 0;
         Acted();
     } else if (Held(kControlButton1) && !bb_input_KeyDown(kEnterKey)) {
-        // Spelling goes on from the letter before; the last cell keeps the cursor and the name as they are.
-        if (cursor < kLastCell) {
-            position = cursor + 1;
-            if (name[position] == kSpace) name[position] = IsNameChar(name[cursor]) ? name[cursor] : kSpace;
-        }
+        // Spelling goes on from the letter before. At the last cell the cursor stays, and a blank last cell still
+        // takes the letter of the cell before it.
+        position = cursor < kLastCell ? cursor + 1 : kLastCell;
+        const int previous = name[position - 1];
+        if (name[position] == kSpace) name[position] = IsNameChar(previous) ? previous : kSpace;
         Acted();
     }
 }

@@ -179,12 +179,21 @@ TEST_F(NameEntryTest, Button1MovesRightAndCarriesTheLetterIntoABlankCell) {
     EXPECT_EQ(kC, Cell(1));
 }
 
-TEST_F(NameEntryTest, Button1AtTheLastCellStaysThere) {
-    bb_truv_TRUV_MenuPos[kCursor] = 12;
-    bb_truv_TRUV_Username[11] = kB;
-    Tap(kButton1);
-    EXPECT_EQ(12, CursorCell());
-    EXPECT_EQ(kSpace, Cell(12));
+TEST_F(NameEntryTest, Button1AtTheLastCellStaysThereAndFillsItOnlyWhenBlank) {
+    struct Case {
+        int last, expected;
+    };
+    // The cell before holds B: a blank last cell takes it, a letter stays.
+    const Case cases[] = {{kSpace, kB}, {kD, kD}};
+    for (const Case& c : cases) {
+        bb_truv_TRUV_MenuPos[kCursor] = 12;
+        bb_truv_TRUV_Username[11] = kB;
+        bb_truv_TRUV_Username[12] = c.last;
+        Tap(kButton1);
+        EXPECT_EQ(12, CursorCell());
+        EXPECT_EQ(c.expected, Cell(12)) << c.last;
+        EXPECT_EQ(kB, Cell(11));
+    }
 }
 
 TEST_F(NameEntryTest, LeftAndRightWrapAroundTheThirteenCells) {
