@@ -22,8 +22,8 @@ namespace {
 
 // ---- the X screen ----
 
-// The 640 x 480 window sits in the middle of the 1920 x 1080 screen and shows the 800 x 600 virtual screen.
-constexpr int kWindowX = 640, kWindowY = 300;
+// The 640 x 480 window sits in the middle of the screen, whatever its size, and shows the 800 x 600 virtual screen.
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr float kScale = 0.8f;
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -40,10 +40,14 @@ void Key(const char* name) {
 }
 
 struct Shot {
-    std::vector<unsigned char> rgb;  // 1920 x 1080 x 3
+    std::vector<unsigned char> rgb;  // width x height x 3
+    int width = 0, height = 0;
     unsigned char Channel(int vx, int vy, int c) const {
-        int x = kWindowX + static_cast<int>(vx * kScale), y = kWindowY + static_cast<int>(vy * kScale);
-        return rgb[(static_cast<size_t>(y) * 1920 + x) * 3 + c];
+        int x = (width - kWindowWidth) / 2 + static_cast<int>(vx * kScale);
+        int y = (height - kWindowHeight) / 2 + static_cast<int>(vy * kScale);
+        // What a screen smaller than the window cuts off reads as black.
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
     }
     bool Black(int vx, int vy) const { return Channel(vx, vy, 0) + Channel(vx, vy, 1) + Channel(vx, vy, 2) < 12; }
     // Near-white pixels (text) in a box of the virtual screen.
@@ -63,10 +67,14 @@ Shot Screenshot(const std::string& folder, const std::string& name) {
     std::string raw = folder + "/" + name + ".rgb";
     std::system(("import -window root " + png).c_str());
     std::system(("convert " + png + " -depth 8 rgb:" + raw).c_str());
-    std::ifstream in(raw, std::ios::binary);
     Shot shot;
+    if (FILE* size = popen(("identify -format '%w %h' " + png).c_str(), "r")) {
+        if (std::fscanf(size, "%d %d", &shot.width, &shot.height) != 2) shot.width = shot.height = 0;
+        pclose(size);
+    }
+    std::ifstream in(raw, std::ios::binary);
     shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    shot.rgb.resize(1920 * 1080 * 3);
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
     std::remove(raw.c_str());
     return shot;
 }
@@ -98,6 +106,17 @@ int Loudest(const std::string& path, long from, long to) {
         loudest = std::max(loudest, std::abs(sample));
     }
     return loudest;
+}
+
+// Tenths of a second (stereo 16-bit at 44100 Hz) between two byte offsets in which something is heard. The tune
+// sounds in every one; a ball hitting the pause menu's paddle is a blip of one or two.
+int AudibleTenths(const std::string& path, long from, long to) {
+    constexpr long kTenth = 44100 / 10 * 2 * 2;
+    int audible = 0;
+    for (long start = from; start + kTenth <= to; start += kTenth) {
+        audible += Loudest(path, start, start + kTenth) >= 64;
+    }
+    return audible;
 }
 
 // ---- the game ----
@@ -222,7 +241,7 @@ TEST_F(MenusXvfb, PlayedWithRealKeys) {
         Sleep(0.8);
         long pausedEnd = FileSize(recording);
         EXPECT_GT(pausedEnd - paused, 44100);
-        EXPECT_LT(Loudest(recording, paused, pausedEnd), 64) << "sound while paused";
+        EXPECT_LE(AudibleTenths(recording, paused, pausedEnd), 2) << "the tune goes on while paused";
 
         // Button 1 on the highlighted resume icon: the tune goes on.
         Key("Return");

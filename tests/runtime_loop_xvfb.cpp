@@ -6,8 +6,27 @@
 #include "runtime/app.h"
 #include "runtime/input.h"
 #include "tests/runtime_loop_fixture.h"
+// Xlib's macros clash with GoogleTest's names, so it comes after.
+#include <X11/Xlib.h>
 
 namespace {
+
+// ---- the screen the X server was started with ----
+
+// Asked of the X server itself, not of GLFW, so that the expectations do not come from the code under test.
+struct ScreenSize {
+    int width = 0, height = 0;
+};
+
+ScreenSize XScreenSize() {
+    ScreenSize size;
+    if (Display* display = XOpenDisplay(nullptr)) {
+        size.width = DisplayWidth(display, DefaultScreen(display));
+        size.height = DisplayHeight(display, DefaultScreen(display));
+        XCloseDisplay(display);
+    }
+    return size;
+}
 
 // ---- the update schedule ----
 
@@ -83,10 +102,12 @@ TEST_F(LoopTest, EachWindowIsANewGraphicsGeneration) {
     EXPECT_EQ(game.GetDeviceWidth(), 320);
     EXPECT_EQ(glfwGetWindowMonitor(game.Window()), nullptr);
     // Full screen at the desktop size; asking for a second monitor falls back to the only one.
-    game.SetDeviceWindow(1920, 1080, kWindowFullscreen | kWindowSecondMonitor);
+    const ScreenSize screen = XScreenSize();
+    game.SetDeviceWindow(screen.width, screen.height, kWindowFullscreen | kWindowSecondMonitor);
     EXPECT_EQ(glfwGraphicsSeq, before + 3);
     EXPECT_EQ(glfwGetWindowMonitor(game.Window()), glfwGetPrimaryMonitor());
-    EXPECT_EQ(game.GetDeviceWidth(), 1920);
+    EXPECT_EQ(game.GetDeviceWidth(), screen.width);
+    EXPECT_EQ(game.GetDeviceHeight(), screen.height);
 }
 
 TEST_F(LoopTest, DisplayModesKeepOnlyRatesZeroAndSixty) {
@@ -96,9 +117,10 @@ TEST_F(LoopTest, DisplayModesKeepOnlyRatesZeroAndSixty) {
     int expected = 0;
     for (int i = 0; i < count; ++i) expected += glfwModes[i].refreshRate == 0 || glfwModes[i].refreshRate == 60;
     EXPECT_EQ(modes.Length(), expected);
+    const ScreenSize screen = XScreenSize();
     Ref<BBDisplayMode> desktop = game.GetDesktopMode();
-    EXPECT_EQ(desktop->width, 1920);
-    EXPECT_EQ(desktop->height, 1080);
+    EXPECT_EQ(desktop->width, screen.width);
+    EXPECT_EQ(desktop->height, screen.height);
 }
 
 
@@ -176,9 +198,12 @@ TEST_F(LoopTest, KeysAndClicksFromTheXServerReachTheInputModule) {
     game.StartGame();
     glfwFocusWindow(game.Window());
 
-    // The window's top-left corner sits at (640, 300) on the 1920 x 1080 screen.
+    // The window sits in the middle of the screen; the click lands at (60, 100) inside it.
+    const ScreenSize screen = XScreenSize();
+    const int clickX = (screen.width - 640) / 2 + 60, clickY = (screen.height - 480) / 2 + 100;
     ASSERT_EQ(std::system("xdotool key BackSpace type hQ"), 0);
-    ASSERT_EQ(std::system("xdotool mousemove 700 400 click 1"), 0);
+    const std::string click = "xdotool mousemove " + std::to_string(clickX) + " " + std::to_string(clickY) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
     // X delivers asynchronously: gather events until the click's release has arrived.
     for (int i = 0; i < 300 && !(bb_input_MouseX() == 60 && bb_input_KeyHit(1) && !bb_input_MouseDown(0)); ++i) {
         glfwWaitEventsTimeout(0.01);

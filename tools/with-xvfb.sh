@@ -2,9 +2,13 @@
 # with-xvfb.sh -- runs a command with its own headless X server and stops the server afterwards, whatever happens
 set -u
 
+# The screen is 1920x1080 unless GLIM_XVFB_SCREEN names another size (WIDTHxHEIGHT): the tests must pass on any.
+screen=${GLIM_XVFB_SCREEN:-1920x1080}
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "with-xvfb: GLIM_XVFB_SCREEN is not WIDTHxHEIGHT: $screen" >&2; exit 2; }
+
 # Xvfb picks a free display itself and writes its number to the pipe, so two runs never share one.
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -f "$number_file"' EXIT
 
