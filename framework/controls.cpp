@@ -140,8 +140,8 @@ int SlotOfPlayer(int player) {
 
 int bb_truv_DoControls() {
     for (int slot = 0; slot < kSlots; slot++) FillSlot(slot);
-    // Slot 1's axes keep the keyboard added in the updates before and return to centre from there, so a tapped key
-    // lingers on player one's stick longer than on the keyboard's own.
+    // Slot 1's axes are never cleared, so what the keyboard added in earlier updates stays in them and returns to
+    // centre from there: player one's stick rises faster and settles later than the keyboard's own.
     if (bb_truv_TRUV_MixControls == 1) {
         float* keyboard = bb_truv_TRUV_Control.begin();
         float* playerOne = keyboard + kSlotSize;

@@ -172,8 +172,9 @@ int bb_truv_Save() {
 }
 
 int bb_truv_Load() {
-    // The "|" that ends the record leaves an empty field behind. It is read like any other, so a record that stops
-    // short of a check field meets the empty field in its place, which reads as 0 and fails the check.
+    // The "|" that ends the record leaves an empty field behind, and it is read like any other: a record cut off
+    // right after its settings (a write that stopped early) has that empty field where the check belongs, which
+    // reads as 0 and so does not vouch for them.
     Array<String> fields = bb_app_LoadState().Split(String("|"));
     bb_truv_SetDefaults();
     bb_truv_TRUV_UserIDA = 0;
