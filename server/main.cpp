@@ -30,10 +30,13 @@ void InstallSignals() {
 
 void PrintUsage(FILE* to) {
     std::fprintf(to,
-                 "usage: glimmerdeck-scores [--host ADDR] [--port N] [--db FILE]\n"
+                 "usage: glimmerdeck-scores [--host ADDR] [--port N] [--db FILE|URI]\n"
                  "  --host ADDR   address to listen on (default 127.0.0.1)\n"
                  "  --port N      TCP port to listen on (default 8765; 0 picks a free one)\n"
                  "  --db FILE     the score database, made when missing (default glimmerdeck-scores.db)\n"
+                 "  --db URI      a PostgreSQL database that several instances share instead, as\n"
+                 "                postgresql://USER@HOST:PORT/DATABASE (password from the URI, PGPASSWORD\n"
+                 "                or ~/.pgpass); its tables are made when the database is empty\n"
                  "  --help        this text\n");
 }
 

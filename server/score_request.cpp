@@ -96,6 +96,11 @@ ScoreRequest ReadScoreRequest(const std::string& method, const std::string& targ
     return request;
 }
 
+bool IsHealthCheck(const std::string& method, const std::string& target) {
+    std::string query;
+    return (method == "GET" || method == "HEAD") && TargetPath(target, &query) == kHealthPath;
+}
+
 std::string RefusalText(const std::string& reason) { return "Refused{" + reason; }
 
 }  // namespace scores

@@ -134,7 +134,11 @@ bool ScoreService::Open(const ServiceOptions& options, std::string* error) {
     port_ = bound ? bound->port : options.port;
 
     std::string report;
-    if (store_.Open(options.databasePath, options.busyTimeoutMs, &report) == StoreOpen::kRefused) {
+    StoreSettings settings;
+    settings.timeoutMs = options.busyTimeoutMs;
+    // Serve answers one request at a time, so one database connection is all it can use.
+    settings.connections = 1;
+    if (OpenScoreStore(options.databasePath, settings, &store_, &report) == StoreOpen::kRefused) {
         *error = report;
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
@@ -173,11 +177,16 @@ void ScoreService::LetConnectionsGo() {
 }
 
 ScoreService::Answer ScoreService::Respond(const std::string& method, const std::string& target) {
+    std::string error;
+    if (IsHealthCheck(method, target)) {
+        if (store_->Answers(&error)) return {MHD_HTTP_OK, "ok"};
+        Log(error);
+        return {MHD_HTTP_SERVICE_UNAVAILABLE, RefusalText("scores unavailable")};
+    }
     const ScoreRequest request = ReadScoreRequest(method, target, game_);
     if (request.status != 200) return {request.status, RefusalText(request.refusal)};
-    std::string error;
     ScoreBoard board;
-    if (!store_.Submit(request.payload, &error) || !store_.ReadBoard(&board, &error)) {
+    if (!store_->Submit(request.payload, &error) || !store_->ReadBoard(&board, &error)) {
         Log(error);
         return {MHD_HTTP_SERVICE_UNAVAILABLE, RefusalText("scores unavailable, try later")};
     }

@@ -16,7 +16,7 @@ struct MHD_Daemon;
 //   bool ScoreService::Open(options, &error)   listens, then opens the database; false when it cannot serve
 //   int  ScoreService::Port()                  the bound port (useful after asking for port 0)
 //   void ScoreService::Serve(stopRequested)    answers requests until stopRequested() is true
-//   Answer ScoreService::Respond(method, target) the status and body for one request
+//   Answer ScoreService::Respond(method, target) the status and body for one request (scores or /health)
 
 namespace scores {
 
@@ -25,6 +25,7 @@ namespace scores {
 struct ServiceOptions {
     std::string host = "127.0.0.1";
     int port = 8765;
+    // A SQLite file, or a postgresql:// URI of a database that several instances may share.
     std::string databasePath = "glimmerdeck-scores.db";
     int gameNumber = 0;
     // A connection that sends or takes nothing for this long is closed, whatever state its request is in.
@@ -39,7 +40,8 @@ struct ServiceOptions {
     unsigned maxConnectionsPerAddress = 32;
     // Request line and headers must fit; the game's client sends well under 1 KiB.
     size_t connectionMemoryBytes = 16 * 1024;
-    // How long a request waits for another process holding the database's write lock.
+    // How long a request waits for the database (another process's write lock, a busy or absent server)
+    // before it is refused.
     int busyTimeoutMs = 2000;
 };
 
@@ -72,7 +74,7 @@ private:
 
     ServiceOptions options_;
     ScoreGame game_;
-    ScoreStore store_;
+    std::unique_ptr<ScoreStore> store_;
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
     std::unique_ptr<ConnectionGuard> guard_;

@@ -1,23 +1,22 @@
-// score_store.h -- the service's SQLite database: each player's best per difficulty, ranked, kept across runs
+// score_store.h -- where the service keeps its rankings: one interface, a SQLite file or a PostgreSQL database behind it
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "server/score_board.h"
 #include "server/score_payload.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
-//   StoreOpen ScoreStore::Open(path, busyTimeoutMs, &report)   opens, creates or sets a damaged file aside
-//   bool      ScoreStore::Submit(payload, &error)              records a validated payload in one transaction
-//   bool      ScoreStore::ReadBoard(&board, &error)            the top places and player counts
+//   StoreOpen OpenScoreStore(where, settings, &store, &report)  a file path or a postgresql:// URI, opened
+//   bool      IsPostgresUri(where)                              which of the two where names
+//   bool      ScoreStore::Submit(payload, &error)               records a validated payload, all or nothing
+//   bool      ScoreStore::ReadBoard(&board, &error)             the top places and player counts of one moment
+//   bool      ScoreStore::Answers(&error)                       the store can be reached and used right now
 //
-// One row per player and difficulty holds the best score, the scoring events of the game that made it,
-// the player's latest name and the order in which that best arrived (the earlier of two equal scores
-// ranks higher). The database runs in WAL mode with a busy time-out, so another process may read it (or
-// briefly write it) while the service runs.
+// Every store keeps one row per player and difficulty: the best score, the scoring events of the game that
+// made it, the player's latest name and the order in which that best arrived (the earlier of two equal scores
+// ranks higher). What a request may carry is decided before it reaches a store, and the reply is made from
+// the board above it, so both stores answer the same history of submissions with the same bytes.
 
 namespace scores {
 
@@ -27,48 +26,47 @@ enum class StoreOpen {
     kOpened,    // an existing score database
     kCreated,   // a new, empty one
     kSetAside,  // the file was damaged: it was renamed out of the way and a new one started
-    kRefused,   // cannot be used (unreadable, locked, another program's database, a newer layout): untouched
+    kRefused,   // cannot be used (unreadable, unreachable, another program's, a newer layout): untouched
 };
 
 // Enough to show a player how far off the top five they are; bounds what a stream of invented players
-// can make the file grow to.
+// can make the database grow to.
 constexpr int kKeptPerDifficulty = 1000;
+
+struct StoreSettings {
+    // The longest one database operation may wait (for a lock or for the database server) before the
+    // request is refused.
+    int timeoutMs = 2000;
+    // How many requests the store serves at the same moment; each PostgreSQL connection serves one.
+    int connections = 1;
+};
+
+// One submission as the stores record it: a best of 0 means that difficulty was never played.
+struct Submission {
+    std::string playerId;
+    std::string name;
+    DifficultyScore bests[kDifficulties];
+};
 
 class ScoreStore {
 public:
-    ScoreStore() = default;
-    ScoreStore(const ScoreStore&) = delete;
-    ScoreStore& operator=(const ScoreStore&) = delete;
-    ~ScoreStore();
+    virtual ~ScoreStore() = default;
 
-    StoreOpen Open(const std::string& path, int busyTimeoutMs, std::string* report);
-    // Mode 0 only: raises the player's best where the payload beats it and puts the latest name on all the
-    // player's rows. False, with nothing written, when the database fails or stays busy too long.
+    // Only mode 0 records anything: the player's best rises where the payload beats it and the latest name
+    // goes onto all the player's rows. False, with nothing written, when the store cannot do it now.
     bool Submit(const ScorePayload& payload, std::string* error);
-    bool ReadBoard(ScoreBoard* board, std::string* error);
+    virtual bool ReadBoard(ScoreBoard* board, std::string* error) = 0;
+    virtual bool Answers(std::string* error) = 0;
 
-private:
-    enum class Found { kEmpty, kOurs, kForeign, kNewer, kDamaged, kFailed };
-
-    Found OpenFile(const std::string& path, int busyTimeoutMs, std::string* why);
-    Found Inspect(std::string* why);
-    bool Create(std::string* error);
-    bool Prepare(std::string* error);
-    bool Exec(const char* sql, std::string* error);
-    bool WouldChange(const std::string& playerId, const std::string& name, const std::vector<DifficultyScore>& sent,
-                     bool* changes, std::string* error);
-    bool Record(const std::string& playerId, int difficulty, const std::string& name, const DifficultyScore& score,
-                std::string* error);
-    std::string Failure(const std::string& what) const;
-    void Close();
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* rename_ = nullptr;  // the latest name onto every row of the player
-    sqlite3_stmt* raise_ = nullptr;   // insert or raise one best
-    sqlite3_stmt* trim_ = nullptr;    // drop the places past kKeptPerDifficulty
-    sqlite3_stmt* top_ = nullptr;     // the shown places of a difficulty
-    sqlite3_stmt* count_ = nullptr;   // the players of a difficulty
-    sqlite3_stmt* player_ = nullptr;  // the rows of one player
+protected:
+    virtual bool IsOpen() const = 0;
+    virtual bool Record(const Submission& submission, std::string* error) = 0;
 };
+
+// ---- opening ----
+
+bool IsPostgresUri(const std::string& where);
+StoreOpen OpenScoreStore(const std::string& where, const StoreSettings& settings, std::unique_ptr<ScoreStore>* store,
+                         std::string* report);
 
 }  // namespace scores

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "server/score_store.h"
+#include "server/score_store_sqlite.h"
 #include "tests/server_test_support.h"
 
 using namespace scores;
@@ -39,18 +39,18 @@ protected:
     static void Write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
-    StoreOpen OpenStore(ScoreStore* store, int busyTimeoutMs = 2000) {
+    StoreOpen OpenStore(SqliteScoreStore* store, int busyTimeoutMs = 2000) {
         std::string report;
         const StoreOpen opened = store->Open(path_, busyTimeoutMs, &report);
         report_ = report;
         return opened;
     }
-    void Submit(ScoreStore* store, const ScorePayload& payload) {
+    void Submit(SqliteScoreStore* store, const ScorePayload& payload) {
         std::string error;
         ASSERT_TRUE(store->Submit(payload, &error)) << error;
     }
     // The shown names of a difficulty, first word each, "," after every one.
-    static std::string Names(ScoreStore* store, int difficulty) {
+    static std::string Names(SqliteScoreStore* store, int difficulty) {
         ScoreBoard board;
         std::string error;
         EXPECT_TRUE(store->ReadBoard(&board, &error)) << error;
@@ -76,7 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(ScoreDatabase, RanksSeveralPlayersPerDifficulty) {
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     Submit(&store, Player(1, "Ann          ", 100, 50));
     Submit(&store, Player(2, "Bob          ", 300, 0, 20));
@@ -90,7 +90,7 @@ TEST_F(ScoreDatabase, RanksSeveralPlayersPerDifficulty) {
 }
 
 TEST_F(ScoreDatabase, APlayersBestOnlyRisesAndTheLatestNameShowsEverywhere) {
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     Submit(&store, Player(1, "Ann          ", 100, 0, 15));
     Submit(&store, Player(2, "Bob          ", 150));
@@ -111,7 +111,7 @@ TEST_F(ScoreDatabase, APlayersBestOnlyRisesAndTheLatestNameShowsEverywhere) {
 }
 
 TEST_F(ScoreDatabase, TableRequestsAndUnplayedDifficultiesWriteNothing) {
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     ScorePayload tablesOnly = Payload(Id(1).c_str(), "Ann          ", {});
     tablesOnly.mode = 1;
@@ -121,7 +121,7 @@ TEST_F(ScoreDatabase, TableRequestsAndUnplayedDifficultiesWriteNothing) {
 }
 
 TEST_F(ScoreDatabase, AFullRankingKeepsOnlyTheBest) {
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     std::string error;
     for (int n = 1; n <= kKeptPerDifficulty; ++n) Submit(&store, Player(n, "Many         ", 1000 + 5 * n));
@@ -139,12 +139,12 @@ TEST_F(ScoreDatabase, AFullRankingKeepsOnlyTheBest) {
 
 TEST_F(ScoreDatabase, ReopeningKeepsEverything) {
     {
-        ScoreStore store;
+        SqliteScoreStore store;
         ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
         Submit(&store, Player(1, "Ann          ", 100, 50));
         Submit(&store, Player(2, "Bob          ", 100, 60));
     }
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kOpened, OpenStore(&store)) << report_;
     EXPECT_EQ("Ann,Bob,", Names(&store, 0));
     EXPECT_EQ("Bob,Ann,", Names(&store, 1));
@@ -161,7 +161,7 @@ TEST_F(ScoreDatabase, ADamagedFileIsSetAsideUntouchedAndANewOneStarts) {
     for (const std::string& damaged : cases) {
         Write(path_, damaged);
         Write(path_ + "-wal", "stale log");
-        ScoreStore store;
+        SqliteScoreStore store;
         EXPECT_EQ(StoreOpen::kSetAside, OpenStore(&store)) << report_;
         Submit(&store, Player(1, "Ann          ", 100));
         EXPECT_EQ("Ann,", Names(&store, 0));
@@ -183,7 +183,7 @@ TEST_F(ScoreDatabase, ADamagedFileIsSetAsideUntouchedAndANewOneStarts) {
 
 TEST_F(ScoreDatabase, ACutOffDatabaseIsSetAside) {
     {
-        ScoreStore store;
+        SqliteScoreStore store;
         ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
         for (int n = 1; n <= 300; ++n) Submit(&store, Player(n, "Many         ", 5 * n));
     }
@@ -191,7 +191,7 @@ TEST_F(ScoreDatabase, ACutOffDatabaseIsSetAside) {
     const std::string whole = Read(path_);
     ASSERT_GT(whole.size(), 8192u);
     Write(path_, whole.substr(0, whole.size() / 2));
-    ScoreStore store;
+    SqliteScoreStore store;
     EXPECT_EQ(StoreOpen::kSetAside, OpenStore(&store)) << report_;
     EXPECT_EQ("", Names(&store, 0));
 }
@@ -199,7 +199,7 @@ TEST_F(ScoreDatabase, ACutOffDatabaseIsSetAside) {
 TEST_F(ScoreDatabase, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
     Sql(path_, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me')");
     const std::string before = Read(path_);
-    ScoreStore store;
+    SqliteScoreStore store;
     EXPECT_EQ(StoreOpen::kRefused, OpenStore(&store));
     EXPECT_NE(std::string::npos, report_.find("not a Glimmerdeck score database")) << report_;
     EXPECT_EQ(before, Read(path_));
@@ -215,18 +215,18 @@ TEST_F(ScoreDatabase, AnotherProgramsDatabaseIsRefusedAndLeftAlone) {
 
 TEST_F(ScoreDatabase, ANewerLayoutIsRefused) {
     {
-        ScoreStore store;
+        SqliteScoreStore store;
         ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     }
     Sql(path_, "PRAGMA user_version = 2");
-    ScoreStore store;
+    SqliteScoreStore store;
     EXPECT_EQ(StoreOpen::kRefused, OpenStore(&store));
     EXPECT_NE(std::string::npos, report_.find("newer")) << report_;
 }
 
 TEST_F(ScoreDatabase, AFileThatCannotBeOpenedIsRefused) {
     ASSERT_EQ(0, mkdir(path_.c_str(), 0755));
-    ScoreStore store;
+    SqliteScoreStore store;
     EXPECT_EQ(StoreOpen::kRefused, OpenStore(&store)) << report_;
     rmdir(path_.c_str());
     path_ = folder_.Path("no/such/folder/scores.db");
@@ -235,7 +235,7 @@ TEST_F(ScoreDatabase, AFileThatCannotBeOpenedIsRefused) {
 
 TEST_F(ScoreDatabase, HandEditedRowsThatNoGameCouldSendAreRefusedByTheDatabase) {
     {
-        ScoreStore store;
+        SqliteScoreStore store;
         ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store)) << report_;
     }
     const char* rows[] = {
@@ -259,7 +259,7 @@ TEST_F(ScoreDatabase, HandEditedRowsThatNoGameCouldSendAreRefusedByTheDatabase) 
 }
 
 TEST_F(ScoreDatabase, ABusyDatabaseFailsTheRequestCleanlyAndRecovers) {
-    ScoreStore store;
+    SqliteScoreStore store;
     ASSERT_EQ(StoreOpen::kCreated, OpenStore(&store, 50)) << report_;
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path_.c_str(), &other));

@@ -8,7 +8,7 @@
 #include "server/score_codec.h"
 #include "server/score_payload.h"
 #include "server/score_request.h"
-#include "server/score_store.h"
+#include "server/score_store_sqlite.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const scores::ScoreGame& Game() {
 }
 
 scores::ScoreStore& Store() {
-    static scores::ScoreStore store;
+    static scores::SqliteScoreStore store;
     static const bool opened = [] {
         std::string report;
         return store.Open(":memory:", 0, &report) == scores::StoreOpen::kCreated;

@@ -1,5 +1,5 @@
-// score_store_open.cpp -- opening the score database: telling ours from damaged or foreign files, creating it
-#include "server/score_store.h"
+// score_store_sqlite_open.cpp -- opening the SQLite score file: telling ours from damaged or foreign files, creating it
+#include "server/score_store_sqlite.h"
 
 #include <cstdio>
 #include <ctime>
@@ -96,7 +96,7 @@ bool SetAside(const std::string& path, std::string* movedTo) {
 
 // ---- opening ----
 
-StoreOpen ScoreStore::Open(const std::string& path, int busyTimeoutMs, std::string* report) {
+StoreOpen SqliteScoreStore::Open(const std::string& path, int busyTimeoutMs, std::string* report) {
     Close();
     std::string why;
     Found found = OpenFile(path, busyTimeoutMs, &why);
@@ -139,7 +139,7 @@ StoreOpen ScoreStore::Open(const std::string& path, int busyTimeoutMs, std::stri
     return StoreOpen::kRefused;
 }
 
-ScoreStore::Found ScoreStore::OpenFile(const std::string& path, int busyTimeoutMs, std::string* why) {
+SqliteScoreStore::Found SqliteScoreStore::OpenFile(const std::string& path, int busyTimeoutMs, std::string* why) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         *why = Failure("cannot open");
         return Found::kFailed;
@@ -149,7 +149,7 @@ ScoreStore::Found ScoreStore::OpenFile(const std::string& path, int busyTimeoutM
     return Inspect(why);
 }
 
-ScoreStore::Found ScoreStore::Inspect(std::string* why) {
+SqliteScoreStore::Found SqliteScoreStore::Inspect(std::string* why) {
     long long applicationId = 0, version = 0, tables = 0;
     int result = QueryInt(db_, "PRAGMA application_id", &applicationId);
     if (result == SQLITE_OK) result = QueryInt(db_, "PRAGMA user_version", &version);
@@ -170,7 +170,7 @@ ScoreStore::Found ScoreStore::Inspect(std::string* why) {
     return Found::kOurs;
 }
 
-bool ScoreStore::Create(std::string* error) {
+bool SqliteScoreStore::Create(std::string* error) {
     const std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                               "; PRAGMA user_version = " + std::to_string(kLayoutVersion) + ";";
     if (!Exec("BEGIN IMMEDIATE", error)) return false;
