@@ -26,7 +26,7 @@ int64_t NowMillis() {
 // libpq ends its messages with a newline, sometimes several lines; one log line reads better.
 std::string OneLine(const char* message) {
     std::string text = message ? message : "";
-    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text.empty() ? "no message" : text;
 }
@@ -150,8 +150,8 @@ PgOutcome PgLink::Collect(size_t count, PgResults* results, std::string* error) 
             }
             PQclear(result);
             outcome = PgOutcome::kRefused;
-            // Classes 08 and 57: the connection failed, or the server is shutting down or restarting.
-            const bool connectionGone = lastState_.rfind("08", 0) == 0 || lastState_.rfind("57", 0) == 0;
+            // Class 08 and 57P..: the connection failed, or the server is shutting down or restarting.
+            const bool connectionGone = lastState_.rfind("08", 0) == 0 || lastState_.rfind("57P", 0) == 0;
             if (!result || connectionGone || PQstatus(conn_) != CONNECTION_OK) {
                 return Drop(PgOutcome::kLost, *error, error);
             }

@@ -1,15 +1,81 @@
-// server_program.h -- the built glimmerdeck-scores started as its own process, as the tests that need it run it
+// server_program.h -- the built glimmerdeck-scores started as its own process, and a plain loopback client to ask it
 #pragma once
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace scores_test {
+
+// ---- a plain loopback client ----
+
+// Connects from the given loopback address (the whole of 127/8 reaches the service on 127.0.0.1).
+inline int Connect(int port, const char* from = "127.0.0.1") {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval wait{10, 0};  // a safety net against a hung test, never a measurement
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+inline void SendAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (sent <= 0) return;
+        done += static_cast<size_t>(sent);
+    }
+}
+
+// Everything the service sends until it closes, as the game's client reads it.
+inline std::string ReadToEnd(int fd) {
+    std::string received;
+    char block[4096];
+    ssize_t got;
+    while ((got = recv(fd, block, sizeof block, 0)) > 0) received.append(block, static_cast<size_t>(got));
+    return received;
+}
+
+inline std::string Exchange(int port, const std::string& request, const char* from = "127.0.0.1") {
+    const int fd = Connect(port, from);
+    if (fd < 0) return "";
+    SendAll(fd, request);
+    std::string response = ReadToEnd(fd);
+    close(fd);
+    return response;
+}
+
+inline int Status(const std::string& response) {
+    // The game's client: the status line split at blanks, more than two parts, the first "HTTP/...".
+    if (response.compare(0, 5, "HTTP/") != 0) return -1;
+    return std::atoi(response.c_str() + response.find(' ') + 1);
+}
+
+inline std::string Body(const std::string& response) {
+    const size_t end = response.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : response.substr(end + 4);
+}
+
+// ---- the built program ----
 
 struct Program {
     pid_t pid = -1;

@@ -1,10 +1,8 @@
 // server_service_test.cpp -- the score service on a loopback port: real HTTP exchanges, hostile clients, restarts
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fstream>
 #include <memory>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -17,81 +15,27 @@
 #include "tests/server_test_support.h"
 
 using namespace scores;
+using scores_test::Body;
+using scores_test::Connect;
 using scores_test::DatabaseRows;
+using scores_test::Exchange;
 using scores_test::GameRequest;
 using scores_test::Launch;
 using scores_test::Payload;
 using scores_test::Program;
 using scores_test::ReplyFields;
+using scores_test::ReadToEnd;
 using scores_test::ReplyPlace;
 using scores_test::ScoreValue;
 using scores_test::ScratchFolder;
+using scores_test::SendAll;
 using scores_test::StartProgram;
+using scores_test::Status;
 using scores_test::Stop;
 using scores_test::TablesRequest;
 using scores_test::Wait;
 
 namespace {
-
-// ---- a plain loopback client ----
-
-// Connects from the given loopback address (the whole of 127/8 reaches the service on 127.0.0.1).
-int Connect(int port, const char* from = "127.0.0.1") {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    timeval wait{10, 0};  // a safety net against a hung test, never a measurement
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &source.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void SendAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent <= 0) return;
-        done += static_cast<size_t>(sent);
-    }
-}
-
-// Everything the service sends until it closes, as the game's client reads it.
-std::string ReadToEnd(int fd) {
-    std::string received;
-    char block[4096];
-    ssize_t got;
-    while ((got = recv(fd, block, sizeof block, 0)) > 0) received.append(block, static_cast<size_t>(got));
-    return received;
-}
-
-std::string Exchange(int port, const std::string& request, const char* from = "127.0.0.1") {
-    const int fd = Connect(port, from);
-    if (fd < 0) return "";
-    SendAll(fd, request);
-    std::string response = ReadToEnd(fd);
-    close(fd);
-    return response;
-}
-
-int Status(const std::string& response) {
-    // The game's client: the status line split at blanks, more than two parts, the first "HTTP/...".
-    if (response.compare(0, 5, "HTTP/") != 0) return -1;
-    return std::atoi(response.c_str() + response.find(' ') + 1);
-}
-
-std::string Body(const std::string& response) {
-    const size_t end = response.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : response.substr(end + 4);
-}
 
 const ScorePayload kAlice = Payload("20261212123456789", "Alice        ", {{150, 20}, {0, 0}, {40, 5}});
 
