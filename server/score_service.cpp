@@ -186,7 +186,7 @@ ScoreService::Answer ScoreService::Respond(const std::string& method, const std:
     const ScoreRequest request = ReadScoreRequest(method, target, game_);
     if (request.status != 200) return {request.status, RefusalText(request.refusal)};
     ScoreBoard board;
-    if (!store_->Submit(request.payload, &error) || !store_->ReadBoard(&board, &error)) {
+    if (!store_->Exchange(request.payload, &board, &error)) {
         Log(error);
         return {MHD_HTTP_SERVICE_UNAVAILABLE, RefusalText("scores unavailable, try later")};
     }

@@ -13,14 +13,28 @@ bool ScoreStore::Submit(const ScorePayload& payload, std::string* error) {
         *error = "cannot record: the score database is not open";
         return false;
     }
-    if (payload.mode != 0) return true;
     Submission submission;
-    submission.playerId = payload.playerId.ToNarrow();
-    submission.name = payload.name.ToNarrow();
-    for (int d = 0; d < kDifficulties && d < static_cast<int>(payload.scores.size()); ++d) {
-        if (payload.scores[d].best > 0) submission.bests[d] = payload.scores[d];
+    return !ToRecord(payload, &submission) || Record(submission, error);
+}
+
+bool ScoreStore::Exchange(const ScorePayload& payload, ScoreBoard* board, std::string* error) {
+    Submission submission;
+    if (!ToRecord(payload, &submission)) return ReadBoard(board, error);
+    if (!IsOpen()) {
+        *error = "cannot record: the score database is not open";
+        return false;
     }
-    return Record(submission, error);
+    return RecordAndRead(submission, board, error);
+}
+
+bool ScoreStore::ToRecord(const ScorePayload& payload, Submission* submission) {
+    if (payload.mode != 0) return false;
+    submission->playerId = payload.playerId.ToNarrow();
+    submission->name = payload.name.ToNarrow();
+    for (int d = 0; d < kDifficulties && d < static_cast<int>(payload.scores.size()); ++d) {
+        if (payload.scores[d].best > 0) submission->bests[d] = payload.scores[d];
+    }
+    return true;
 }
 
 // ---- opening ----

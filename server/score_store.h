@@ -11,6 +11,7 @@
 //   bool      IsPostgresUri(where)                              which of the two where names
 //   bool      ScoreStore::Submit(payload, &error)               records a validated payload, all or nothing
 //   bool      ScoreStore::ReadBoard(&board, &error)             the top places and player counts of one moment
+//   bool      ScoreStore::Exchange(payload, &board, &error)     both, as a request needs them
 //   bool      ScoreStore::Answers(&error)                       the store can be reached and used right now
 //
 // Every store keeps one row per player and difficulty: the best score, the scoring events of the game that
@@ -56,11 +57,21 @@ public:
     // goes onto all the player's rows. False, with nothing written, when the store cannot do it now.
     bool Submit(const ScorePayload& payload, std::string* error);
     virtual bool ReadBoard(ScoreBoard* board, std::string* error) = 0;
+    // The board as it is after the payload was recorded; false when either cannot be done.
+    bool Exchange(const ScorePayload& payload, ScoreBoard* board, std::string* error);
     virtual bool Answers(std::string* error) = 0;
 
 protected:
     virtual bool IsOpen() const = 0;
     virtual bool Record(const Submission& submission, std::string* error) = 0;
+    // A store that can do both in one go overrides this.
+    virtual bool RecordAndRead(const Submission& submission, ScoreBoard* board, std::string* error) {
+        return Record(submission, error) && ReadBoard(board, error);
+    }
+
+private:
+    // False for a payload that records nothing (a request for the tables only).
+    static bool ToRecord(const ScorePayload& payload, Submission* submission);
 };
 
 // ---- opening ----

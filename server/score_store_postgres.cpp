@@ -17,12 +17,16 @@ const PgStatement kBegin{"glim_begin",
                          "SELECT pg_advisory_xact_lock(1198288211, hashtext($1)), nextval('glimmerdeck_arrival')"};
 const PgStatement kRename{"glim_rename",
                           "UPDATE glimmerdeck_scores SET name = $2 WHERE player = $1 AND name <> $2"};
-// Re-checked against the row as it is when the lock on it is granted, so a best never falls.
+// Most submissions repeat what is stored (the game resends its bests after every game): those only read, so
+// their transaction writes nothing and waits for no flush to disk. The condition is checked again against the
+// row as it is when its lock is granted, so a best never falls, whatever another instance did in between.
 const PgStatement kRaise{
     "glim_raise",
     "INSERT INTO glimmerdeck_scores AS kept (player, difficulty, name, score, events, arrival) "
     "SELECT $1, sent.place - 1, $2, sent.score, sent.events, currval('glimmerdeck_arrival') "
-    "FROM unnest($3::bigint[], $4::bigint[]) WITH ORDINALITY AS sent (score, events, place) WHERE sent.score > 0 "
+    "FROM unnest($3::bigint[], $4::bigint[]) WITH ORDINALITY AS sent (score, events, place) "
+    "WHERE sent.score > coalesce((SELECT score FROM glimmerdeck_scores "
+    " WHERE player = $1 AND difficulty = sent.place - 1), 0) "
     "ON CONFLICT (player, difficulty) DO UPDATE SET score = excluded.score, events = excluded.events, "
     "arrival = excluded.arrival WHERE excluded.score > kept.score"};
 const PgStatement kTrim{
@@ -64,7 +68,28 @@ long long Number(const PGresult* result, int row, int column) {
 const std::vector<PgStatement>* PostgresScoreStore::Statements() { return &kPrepared; }
 
 bool PostgresScoreStore::Record(const Submission& submission, std::string* error) {
-    const std::vector<PgCall> calls{
+    PgResults results;
+    return Run(RecordCalls(submission), &results, error);
+}
+
+bool PostgresScoreStore::ReadBoard(ScoreBoard* board, std::string* error) {
+    PgResults results;
+    if (!Run({BoardCall()}, &results, error)) return false;
+    *board = BoardOf(results[0]);
+    return true;
+}
+
+bool PostgresScoreStore::RecordAndRead(const Submission& submission, ScoreBoard* board, std::string* error) {
+    std::vector<PgCall> calls = RecordCalls(submission);
+    calls.push_back(BoardCall());
+    PgResults results;
+    if (!Run(calls, &results, error)) return false;
+    *board = BoardOf(results[calls.size() - 1]);
+    return true;
+}
+
+std::vector<PgCall> PostgresScoreStore::RecordCalls(const Submission& submission) {
+    return {
         {&kBegin, {submission.playerId}},
         {&kRename, {submission.playerId, submission.name}},
         {&kRaise,
@@ -72,23 +97,21 @@ bool PostgresScoreStore::Record(const Submission& submission, std::string* error
           ArrayOf(submission, &DifficultyScore::events)}},
         {&kTrim, {submission.playerId, std::to_string(kKeptPerDifficulty)}},
     };
-    PgResults results;
-    return Run(calls, &results, error);
 }
 
-bool PostgresScoreStore::ReadBoard(ScoreBoard* board, std::string* error) {
-    PgResults results;
-    if (!Run({{&kBoard, {std::to_string(kDifficulties), std::to_string(kShownPlaces)}}}, &results, error)) return false;
-    ScoreBoard read;
-    const PGresult* rows = results[0];
+PgCall PostgresScoreStore::BoardCall() {
+    return {&kBoard, {std::to_string(kDifficulties), std::to_string(kShownPlaces)}};
+}
+
+ScoreBoard PostgresScoreStore::BoardOf(const PGresult* rows) {
+    ScoreBoard board;
     for (int row = 0; row < PQntuples(rows); ++row) {
         const int difficulty = static_cast<int>(Number(rows, row, 0));
-        read.SetPlayers(difficulty, Number(rows, row, 4));
+        board.SetPlayers(difficulty, Number(rows, row, 4));
         if (PQgetisnull(rows, row, 2)) continue;  // a difficulty nobody has played
-        read.Add(difficulty, ScoreEntry{PgValue(rows, row, 1), Number(rows, row, 2), Number(rows, row, 3)});
+        board.Add(difficulty, ScoreEntry{PgValue(rows, row, 1), Number(rows, row, 2), Number(rows, row, 3)});
     }
-    *board = read;
-    return true;
+    return board;
 }
 
 bool PostgresScoreStore::Answers(std::string* error) {

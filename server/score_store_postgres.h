@@ -27,6 +27,8 @@ public:
 protected:
     bool IsOpen() const override { return open_; }
     bool Record(const Submission& submission, std::string* error) override;
+    // One round trip: the board is read in the transaction that recorded the submission.
+    bool RecordAndRead(const Submission& submission, ScoreBoard* board, std::string* error) override;
 
 private:
     enum class Found { kEmpty, kOurs, kForeign, kNewer, kUnknown, kFailed };
@@ -35,6 +37,9 @@ private:
     Found Inspect(PgLink* link, std::string* why);
     bool Create(PgLink* link, std::string* error);
     bool Run(const std::vector<PgCall>& calls, PgResults* results, std::string* error);
+    static std::vector<PgCall> RecordCalls(const Submission& submission);
+    static PgCall BoardCall();
+    static ScoreBoard BoardOf(const PGresult* rows);
 
     bool open_ = false;
     PgPool pool_;

@@ -70,7 +70,7 @@ StoreOpen PostgresScoreStore::Open(const std::string& uri, const StoreSettings& 
     PgLink setup(uri, settings.timeoutMs, &kNothingPrepared);
     std::string why;
     Found found = setup.Ready(&why) ? Inspect(&setup, &why) : Found::kFailed;
-    const std::string where = setup.Describe();
+    const std::string where = setup.Connected() ? " " + setup.Describe() : "";
     if (found == Found::kEmpty && !Create(&setup, &why)) found = Found::kFailed;
     if (found == Found::kOurs) {
         PgResults results;
@@ -81,7 +81,7 @@ StoreOpen PostgresScoreStore::Open(const std::string& uri, const StoreSettings& 
         open_ = true;
         // One link connected now proves the statements fit the tables before the first player comes.
         if (Answers(&why)) {
-            *report = (found == Found::kEmpty ? "created the score tables in " : "opened the score tables in ") + where;
+            *report = (found == Found::kEmpty ? "created the score tables in" : "opened the score tables in") + where;
             return found == Found::kEmpty ? StoreOpen::kCreated : StoreOpen::kOpened;
         }
         open_ = false;
@@ -92,7 +92,7 @@ StoreOpen PostgresScoreStore::Open(const std::string& uri, const StoreSettings& 
     } else if (found == Found::kUnknown) {
         why = "the score tables are not as this service made them";
     }
-    *report = "cannot use the database " + where + ": " + why;
+    *report = "cannot use the database" + where + ": " + why;
     return StoreOpen::kRefused;
 }
 

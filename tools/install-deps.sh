@@ -14,8 +14,10 @@ packages=(
   fonts-dejavu-core
   # side-by-side renderer benchmark
   libsdl2-dev
-  # the score service: its HTTP server and database, and the load generator of its benchmark
-  libmicrohttpd-dev libsqlite3-dev wrk
+  # the score service: its HTTP server and databases, and the load generator of its benchmark
+  libmicrohttpd-dev libsqlite3-dev libpq-dev wrk
+  # a real PostgreSQL server for the tests and the benchmark of instances sharing one database
+  postgresql-15
 )
 
 missing=()
