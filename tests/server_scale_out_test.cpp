@@ -21,11 +21,6 @@ namespace {
 
 // ---- players ----
 
-std::string Id(int n) {
-    const std::string digits = std::to_string(n);
-    return std::string(kPlayerIdLength - digits.size(), '0') + digits;
-}
-
 std::string NameOf(int n) {
     std::string name = "P" + std::to_string(n);
     name.resize(kNameLength, ' ');

@@ -11,6 +11,7 @@
 #include "tests/server_test_support.h"
 
 using namespace scores;
+using scores_test::Id;
 
 namespace {
 
@@ -28,11 +29,6 @@ struct Case {
     std::string names[kDifficulties];
     long long players[kDifficulties];
 };
-
-std::string Id(int n) {
-    const std::string digits = std::to_string(n);
-    return std::string(kPlayerIdLength - digits.size(), '0') + digits;
-}
 
 ScorePayload PayloadOf(const Sent& sent) {
     std::string name = sent.name;
@@ -133,6 +129,7 @@ TEST(ScoreStoreContract, BothStoresRankTheSameHistoryAlikeAndAnswerWithTheSameBy
             std::string report;
             ASSERT_EQ(StoreOpen::kCreated, OpenScoreStore(places[s], StoreSettings(), &store, &report)) << report;
             std::string error;
+            EXPECT_TRUE(store->Answers(&error)) << error;
             for (const Sent& sent : c.history) ASSERT_TRUE(store->Submit(PayloadOf(sent), &error)) << error;
             ScoreBoard board;
             ASSERT_TRUE(store->ReadBoard(&board, &error)) << error;

@@ -12,14 +12,10 @@
 #include "tests/server_test_support.h"
 
 using namespace scores;
+using scores_test::Id;
 using scores_test::Payload;
 
 namespace {
-
-std::string Id(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(17 - digits.size(), '0') + digits;
-}
 
 // Every scoring event paid 5.
 ScorePayload Player(int n, const char* name, long long easy, long long normal = 0, long long hard = 0) {

@@ -19,6 +19,12 @@
 
 namespace scores_test {
 
+// Player number n as a player identifier: 17 digits, zero-padded.
+inline std::string Id(int n) {
+    const std::string digits = std::to_string(n);
+    return std::string(scores::kPlayerIdLength - digits.size(), '0') + digits;
+}
+
 // A mode-0 payload as the game sends it; scores are (best, events) for Easy, Normal and Hard.
 inline scores::ScorePayload Payload(const char* playerId, const char* name,
                                     std::vector<scores::DifficultyScore> scores) {
