@@ -77,7 +77,10 @@ protected:
 }  // namespace
 
 TEST_F(ScaleOut, AScoreSentToOneInstanceIsOnTheBoardReadFromTheOther) {
-    const std::vector<Program> instances = StartInstances(2);
+    // The second names the database in the URI's other spelling.
+    const std::string uri = server_.Uri("scores");
+    const std::vector<Program> instances = {StartProgram(uri), StartProgram("postgres" + uri.substr(uri.find(':')))};
+    started_ = instances;
     ASSERT_GT(instances[0].port, 0);
     ASSERT_GT(instances[1].port, 0);
     for (const Program& instance : instances) {
