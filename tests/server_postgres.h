@@ -2,10 +2,14 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <sys/socket.h>
@@ -47,7 +51,10 @@ public:
         if (!running_) error_ = "the server did not start; see " + folder_ + "/server.log";
     }
     ~PostgresServer() {
-        if (running_) Tool({"pg_ctl", "-D", Data(), "-m", "immediate", "-w", "stop"});
+        if (running_) {
+            Freeze(false);  // a stopped server would not even hear that it must end
+            Tool({"pg_ctl", "-D", Data(), "-m", "immediate", "-w", "stop"});
+        }
         if (!folder_.empty()) Command({"/bin/rm", "-rf", folder_});
     }
     PostgresServer(const PostgresServer&) = delete;
@@ -69,6 +76,30 @@ public:
         running_ = Tool({"pg_ctl", "-D", Data(), "-l", folder_ + "/server.log", "-o", settings, "-w", "-t", "60",
                          "start"}) == 0;
         return running_;
+    }
+
+    // Stops every process of the server where it stands (as a machine that hangs would), or lets them go on.
+    void Freeze(bool frozen) const {
+        std::ifstream pidFile(Data() + "/postmaster.pid");
+        pid_t postmaster = 0;
+        pidFile >> postmaster;
+        if (postmaster <= 0) return;
+        const int signal = frozen ? SIGSTOP : SIGCONT;
+        kill(postmaster, signal);
+        if (DIR* processes = opendir("/proc")) {
+            while (dirent* entry = readdir(processes)) {
+                std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+                std::string line;
+                if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+                // "pid (name) state ppid ...": the name may hold blanks, so read after its closing bracket.
+                std::istringstream after(line.substr(line.rfind(')') + 2));
+                char state;
+                pid_t parent = 0;
+                after >> state >> parent;
+                if (parent == postmaster) kill(std::atoi(entry->d_name), signal);
+            }
+            closedir(processes);
+        }
     }
 
     // Runs sql in the database; the rows come back one a line, fields ended by "|", or "ERROR: ..." on failure.

@@ -1,6 +1,7 @@
 // server_store_postgres_test.cpp -- the PostgreSQL store: foreign and newer databases, starting together, losing the server
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -157,6 +158,29 @@ TEST_F(PostgresStore, ARequestWaitingOnAnotherSessionIsRefusedAtTheTimeOutAndThe
     ASSERT_TRUE(store.Submit(raised, &error)) << error;
     ASSERT_TRUE(store.ReadBoard(&board, &error)) << error;
     EXPECT_EQ(200, board.Ranking(0)[0].score);
+}
+
+TEST_F(PostgresStore, AServerThatStopsAnsweringFailsRequestsInsteadOfHoldingThemAndIsUsedAgainWhenBack) {
+    PostgresScoreStore store;
+    ASSERT_EQ(StoreOpen::kCreated, Open(&store, Database("frozen"), 300)) << report_;
+    std::string error;
+    ASSERT_TRUE(store.Submit(kAnn, &error)) << error;
+    server_.Freeze(true);
+    ScoreBoard board;
+    EXPECT_FALSE(store.ReadBoard(&board, &error));
+    EXPECT_NE(std::string::npos, error.find("did not answer in time")) << error;
+    // A new connection cannot be made either; while its time-out lasts, requests are refused without trying.
+    EXPECT_FALSE(store.Submit(kBob, &error));
+    EXPECT_FALSE(store.Answers(&error));
+    server_.Freeze(false);
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        served = store.Submit(kBob, &error);
+    }
+    EXPECT_TRUE(served) << error;
+    ASSERT_TRUE(store.ReadBoard(&board, &error)) << error;
+    EXPECT_EQ(2u, board.Ranking(0).size());
 }
 
 TEST_F(PostgresStore, ADatabaseThatCannotBeReachedIsRefusedAtOpening) {
