@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "framework/online.h"
 #include "framework/settings.h"
@@ -28,6 +30,7 @@ constexpr int kCountInBlock = 10;
 // the newer scores (a new name, a new best) still reach the service.
 struct Exchange {
     bool resendWanted = false;
+    // The tables (mode 0) win over a header-only exchange asked for in the same wait.
     int resendMode = 0;
 };
 Exchange exchange;
@@ -57,6 +60,21 @@ bool IsScoreHost(const char* value) {
         if (!IsHostUnit(value[i])) return false;
     }
     return !colon || IsPort(colon + 1);
+}
+
+// Start and end of each of the first `wanted` fields of a reply (fewer when the reply has fewer). The walk stops
+// there, so a reply of endless empty fields costs no more than its own length to read.
+std::vector<std::pair<int, int>> FirstFields(const String& text, int wanted) {
+    std::vector<std::pair<int, int>> fields;
+    const char16_t* units = text.Data();
+    const int length = text.Length();
+    int start = 0;
+    for (int i = 0; i <= length && static_cast<int>(fields.size()) < wanted; ++i) {
+        if (i < length && units[i] != kFieldEnd[0]) continue;
+        fields.emplace_back(start, i);
+        start = i + 1;
+    }
+    return fields;
 }
 
 // How many difficulties the tables can hold, whatever the last list set the count to.
@@ -120,28 +138,30 @@ String bb_truv_ScorePayload(int mode) {
 }
 
 int bb_truv_ReadOnlineReply(String text) {
-    Array<String> fields = text.Split(String(kFieldEnd));
+    const int difficulties = DifficultyCount();
+    // A short reply would leave some places of a difficulty from the last reply and some from this one. Fields past
+    // the last one read are never looked at.
+    const int needed = scores::kReplyFieldsPerDifficulty * difficulties - 2;
+    const std::vector<std::pair<int, int>> fields = FirstFields(text, needed > 1 ? needed : 1);
     // A text that is not the service's reply (a longer tag, an error page) says the board can no longer be
     // trusted to be current, so it is hidden rather than left standing.
-    if (fields.Length() == 0 || fields[0] != String(scores::kReplyTag)) {
+    if (text.Slice(fields[0].first, fields[0].second) != String(scores::kReplyTag)) {
         bb_truv_TRUV_OnlineBoard = 0;
         return 0;
     }
-    const int difficulties = DifficultyCount();
-    // A short reply would leave some places of a difficulty from the last reply and some from this one.
-    const int needed = scores::kReplyFieldsPerDifficulty * difficulties - 2;
-    if (fields.Length() < needed) return 0;
+    if (static_cast<int>(fields.size()) < needed) return 0;
 
     for (int d = 0; d < difficulties; ++d) {
         for (int place = 0; place < scores::kShownPlaces; ++place) {
             const int field = 2 + scores::kReplyFieldsPerDifficulty * d + scores::kReplyFieldsPerPlace * place;
             const int entry = kBlockLength * (d + 1) + place;
-            const String& score = fields[field + 1];
+            const String score = text.Slice(fields[field + 1].first, fields[field + 1].second);
             bb_truv_TRUV_OnScore[entry] = score.Length() == 0 ? 0 : score.ToInt();
             // A service that sends a longer name must not run it across the board.
-            bb_truv_TRUV_OnName[entry] = fields[field].Slice(0, kShownNameLength < fields[field].Length()
-                                                                    ? kShownNameLength
-                                                                    : fields[field].Length());
+            const int nameEnd = fields[field].first + kShownNameLength < fields[field].second
+                                    ? fields[field].first + kShownNameLength
+                                    : fields[field].second;
+            bb_truv_TRUV_OnName[entry] = text.Slice(fields[field].first, nameEnd);
         }
     }
     bb_truv_TRUV_OnlineBoard = 1;
@@ -151,13 +171,16 @@ int bb_truv_ReadOnlineReply(String text) {
 // ---- the exchange, through the game object ----
 
 int c_MyGame::p_SendScores(int mode) {
-    if (bb_truv_TRUV_AllowName == 0 || bb_truv_TRUV_CanSend != 1) return 0;
+    if (bb_truv_TRUV_AllowName == 0) return 0;
     if (bb_truv_MyName() == String(scores::kUnenteredName)) return 0;
+    // Held, not dropped: the request in flight keeps the slot until it ends one way or another (a reply, a
+    // failure, a time-out or the deadline), and this one goes out then.
     if (m_pendingRequest) {
+        exchange.resendMode = exchange.resendWanted && exchange.resendMode == 0 ? 0 : mode;
         exchange.resendWanted = true;
-        exchange.resendMode = mode;
         return 0;
     }
+    if (bb_truv_TRUV_CanSend != 1) return 0;
     bb_truv_TRUV_CanSend = 0;
     const String game = scores::FixedDigits(bb_truv_TRUV_GameNum);
     const String base = String("http://") + bb_truv_TRUV_ScoreHost + String("/Scores.php?Game=") + game +

@@ -4,6 +4,7 @@
 // ---- state ----
 
 int c_HttpRequest::noProgressTimeoutMillis = 20000;
+int c_HttpRequest::deadlineMillis = 30000;
 
 // ---- internal helpers ----
 
@@ -49,6 +50,8 @@ int c_HttpRequest::p_Open(String method, String url, Ref<c_IOnHttpRequestComplet
     m_response.clear();
     m_responseText = String();
     m_bodyBytes = 0;
+    m_responseBytes = 0;
+    m_finished = false;
     // The target keeps the slash before the full path, and the Host line leaves the port out: the score
     // service answers requests in exactly this form.
     m_lines = {method + String(" /") + m_url->p_FullPath() + String(" HTTP/1.0"),
@@ -59,6 +62,7 @@ int c_HttpRequest::p_Open(String method, String url, Ref<c_IOnHttpRequestComplet
 int c_HttpRequest::p_Send() {
     m_socket = std::make_shared<c_Socket>()->m_new(String("stream"));
     m_socket->p_SetTimeout(noProgressTimeoutMillis);
+    m_socket->p_SetDeadline(deadlineMillis);
     m_socket->p_ConnectAsync(m_url->p_Domain(), m_url->p_Port(), SelfAs<c_HttpRequest>());
     return 0;
 }
@@ -75,6 +79,8 @@ int c_HttpRequest::p_Send2(String data, String mimeType, String encoding) {
 // ---- socket callbacks ----
 
 int c_HttpRequest::p_OnConnectComplete(bool connected, Ref<c_Socket> socket) {
+    if (m_finished) return 0;
+    if (m_socket->p_DeadlinePassed()) return Fail();
     if (!connected) return p_Finish();
     m_lines.push_back(String());
     m_lines.push_back(String());
@@ -91,6 +97,7 @@ int c_HttpRequest::p_OnConnectComplete(bool connected, Ref<c_Socket> socket) {
 }
 
 int c_HttpRequest::p_OnSendComplete(Ref<c_DataBuffer>, int, int, Ref<c_Socket> socket) {
+    if (m_finished) return 0;
     if (m_bodyLength != 0 && socket->p_IsConnected()) {
         socket->p_SendAsync(m_bodyBuffer, 0, m_bodyLength, SelfAs<c_HttpRequest>());
     }
@@ -99,8 +106,13 @@ int c_HttpRequest::p_OnSendComplete(Ref<c_DataBuffer>, int, int, Ref<c_Socket> s
 }
 
 int c_HttpRequest::p_OnReceiveComplete(Ref<c_DataBuffer>, int offset, int count, Ref<c_Socket>) {
+    if (m_finished) return 0;
+    // Whatever came in with it, a reply cut off by the deadline is no reply.
+    if (m_socket->p_DeadlinePassed()) return Fail();
     // The end of the stream, a failed receive and a time-out all end the request with what has arrived.
     if (count <= 0) return p_Finish();
+    m_responseBytes += count;
+    if (m_responseBytes > kMaxResponseBytes) return Fail();
     if (m_hasResponse) {
         m_bodyBytes += count;
         m_response.push_back(m_receiveBuffer->p_PeekString(offset, count, String("utf8")));
@@ -112,10 +124,20 @@ int c_HttpRequest::p_OnReceiveComplete(Ref<c_DataBuffer>, int offset, int count,
 }
 
 int c_HttpRequest::p_Finish() {
+    if (m_finished) return 0;
+    m_finished = true;
     m_socket->p_Close();
     if (m_hasResponse) m_responseText = JoinAll(m_response, String());
     m_callback->p_OnHttpRequestComplete(SelfAs<c_HttpRequest>());
     return 0;
+}
+
+int c_HttpRequest::Fail() {
+    m_status = -1;
+    m_hasResponse = false;
+    m_response.clear();
+    m_lines.clear();
+    return p_Finish();
 }
 
 // ---- reading the response ----
@@ -128,6 +150,10 @@ void c_HttpRequest::ReadHeader(int offset, int count) {
         if (bytes[i] != '\n') continue;
         String line = m_receiveBuffer->p_PeekString(lineStart, i - lineStart, String("ascii")).Trim();
         if (line.Length() > 0) {
+            if (static_cast<int>(m_lines.size()) >= kMaxHeaderLines) {
+                Fail();
+                return;
+            }
             m_lines.push_back(line);
             lineStart = i + 1;
             continue;
@@ -155,5 +181,9 @@ void c_HttpRequest::StartBody(int from, int end) {
 
 void c_HttpRequest::ReceiveMore(int offset) {
     if (!m_socket->p_IsConnected()) return;
-    m_socket->p_ReceiveAsync(m_receiveBuffer, offset, kReceiveBufferSize - offset, SelfAs<c_HttpRequest>());
+    // One byte past the bound is enough to learn that the host has broken it.
+    int count = kReceiveBufferSize - offset;
+    const int allowed = kMaxResponseBytes - m_responseBytes + 1;
+    if (count > allowed) count = allowed;
+    m_socket->p_ReceiveAsync(m_receiveBuffer, offset, count, SelfAs<c_HttpRequest>());
 }

@@ -21,7 +21,8 @@ public:
 
 // Use: m_new2, then p_Send or p_Send2 once, keep the event pump running, and read p_ResponseText() in the
 // callback. The callback comes exactly once: at the end of the stream, after a failed connect, after a header
-// without a status line, or when the server has let the time-out pass without sending anything.
+// without a status line, when the server has let the time-out pass without sending anything, or when the host
+// has broken one of the bounds below (then as a failure: status -1 and an empty text, whatever had arrived).
 class c_HttpRequest : public Object, public c_IOnConnectComplete, public c_IOnSendComplete,
                       public c_IOnReceiveComplete {
 public:
@@ -32,6 +33,12 @@ public:
     // server had closed the connection. A silent server would otherwise hold it, and whatever waits on it,
     // for the rest of the run.
     static int noProgressTimeoutMillis;
+    // How long the whole exchange may take, connect to last byte, however steadily the server trickles.
+    static int deadlineMillis;
+    // The most a response may hold, header included, and the most header lines (the status line among them).
+    // The replies this client is used for are a few KiB; a host sending more is not one to trust.
+    static constexpr int kMaxResponseBytes = 64 * 1024;
+    static constexpr int kMaxHeaderLines = 100;
 
     c_HttpRequest();
 
@@ -58,6 +65,9 @@ public:
     std::vector<String> m_response;
     String m_responseText;
     int m_bodyBytes = 0;
+    // Bytes of the response so far, header included, held against kMaxResponseBytes.
+    int m_responseBytes = 0;
+    bool m_finished = false;
     // Request header lines while sending, response header lines while receiving.
     std::vector<String> m_lines;
     Ref<c_Socket> m_socket;
@@ -65,6 +75,8 @@ public:
     Ref<c_DataBuffer> m_receiveBuffer;
 
 private:
+    // Ends the request as failed: nothing of what arrived is handed on.
+    int Fail();
     // Scans new header bytes; returns once the next receive is queued or the request has finished.
     void ReadHeader(int offset, int count);
     void StartBody(int from, int end);

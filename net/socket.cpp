@@ -81,7 +81,21 @@ int c_Socket::p_SetTimeout(int milliseconds) {
     return 0;
 }
 
+int c_Socket::p_SetDeadline(int milliseconds) {
+    m_hasDeadline = milliseconds > 0;
+    m_deadlinePassed = false;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    return 0;
+}
+
+bool c_Socket::p_DeadlinePassed() { return m_deadlinePassed; }
+
 int c_Socket::p_UpdateAsyncEvents() {
+    // Closed first, so the completions delivered below already see why the socket went.
+    if (m_hasDeadline && !m_deadlinePassed && m_state != 0 && std::chrono::steady_clock::now() >= m_deadline) {
+        m_deadlinePassed = true;
+        p_Close();
+    }
     m_readQueue->p_UpdateAsyncEvents();
     m_writeQueue->p_UpdateAsyncEvents();
     return 0;

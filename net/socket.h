@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 
 #include "core/array.h"
 #include "core/object.h"
@@ -132,6 +133,11 @@ public:
     virtual bool p_IsListening();
     // Gives up a connect, send or receive that has made no progress for that long; 0 waits for ever.
     virtual int p_SetTimeout(int milliseconds);
+    // Closes the socket once that long has passed from now, whatever is in flight (a blocked call wakes and
+    // completes); 0 sets no deadline. Checked by the event pump, so it holds however the peer paces its bytes.
+    virtual int p_SetDeadline(int milliseconds);
+    // True once the deadline has closed the socket.
+    virtual bool p_DeadlinePassed();
     int p_UpdateAsyncEvents() override;
     virtual int p_Start();
 
@@ -140,4 +146,7 @@ public:
     int m_state = 0;
     Ref<c_AsyncQueue> m_readQueue;
     Ref<c_AsyncQueue> m_writeQueue;
+    bool m_hasDeadline = false;
+    bool m_deadlinePassed = false;
+    std::chrono::steady_clock::time_point m_deadline;
 };

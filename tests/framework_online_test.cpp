@@ -2,6 +2,7 @@
 // between the game's client code and the score service on loopback
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -197,6 +198,15 @@ TEST_F(OnlineTest, AWholeReplyFillsEveryPlaceOfEveryDifficulty) {
             EXPECT_EQ(String(("P" + std::to_string(d) + std::to_string(e)).c_str()), bb_truv_TRUV_OnName[entry]);
         }
     }
+}
+
+TEST_F(OnlineTest, FieldsPastTheLastOneReadAreNeverLookedAt) {
+    // However many there are: a reply of a million empty fields more reads as the reply it starts with.
+    const String padded = Reply() + String(std::string(1 << 20, '{').c_str());
+    EXPECT_EQ(1, bb_truv_ReadOnlineReply(padded));
+    EXPECT_EQ(1000, bb_truv_TRUV_OnScore[20]);
+    EXPECT_EQ(String("P24"), bb_truv_TRUV_OnName[64]);
+    EXPECT_EQ(2600, bb_truv_TRUV_OnScore[64]);
 }
 
 TEST_F(OnlineTest, AReplyThatIsNotTheServicesHidesTheBoardAndAShortOneKeepsIt) {
@@ -441,6 +451,86 @@ TEST_F(OnlineTest, AnAnswerWithALongerTagHidesTheBoardAndOneWithoutTheTagLeavesI
         EXPECT_EQ(String(c.body.c_str()), bb_truv_TRUV_WebReceived);
         EXPECT_EQ(c.board, bb_truv_TRUV_OnlineBoard);
         EXPECT_EQ(1, bb_truv_TRUV_CanSend);
+    }
+}
+
+// ---- hostile hosts ----
+
+// The request's deadline and no-progress time-out cut to a fraction of their real lengths, which stay the defaults.
+class HostileHostTest : public OnlineTest {
+protected:
+    static constexpr int kNoProgressMillis = 800;
+    static constexpr int kDeadlineMillis = 1500;
+
+    void SetUp() override {
+        OnlineTest::SetUp();
+        ASSERT_EQ(20000, c_HttpRequest::noProgressTimeoutMillis);
+        ASSERT_EQ(30000, c_HttpRequest::deadlineMillis);
+        c_HttpRequest::noProgressTimeoutMillis = kNoProgressMillis;
+        c_HttpRequest::deadlineMillis = kDeadlineMillis;
+    }
+    void TearDown() override {
+        c_HttpRequest::noProgressTimeoutMillis = 20000;
+        c_HttpRequest::deadlineMillis = 30000;
+    }
+};
+
+TEST_F(HostileHostTest, TheBoardStaysTheSlotComesBackInTimeAndTheHeldExchangeGoesOut) {
+    using nettest::HostileHttpServer;
+    struct Case {
+        const char* host;
+        HostileHttpServer::Script script;
+        double atLeast;  // seconds from the first request to its end
+        double atMost;
+    };
+    const double deadline = kDeadlineMillis / 1000.0;
+    const double noProgress = kNoProgressMillis / 1000.0;
+    const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
+    const Case cases[] = {
+        {"OnlineScores and 32 Mi empty fields", HostileHttpServer::Flood(ok + "OnlineScores", "{", 32u << 20), 0, 5},
+        {"256 MiB of text", HostileHttpServer::Flood(ok, "OnlineScores{", 256u << 20), 0, 5},
+        {"header lines without end", HostileHttpServer::EndlessHeaders(), 0, 5},
+        // A whole, valid reply, each byte well inside the no-progress time-out.
+        {"a valid reply trickled", HostileHttpServer::Trickle(ok + Reply().ToNarrow(), 20), deadline, deadline + 1},
+        {"accepts and never answers", HostileHttpServer::Silent(), noProgress, noProgress + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        HostileHttpServer server(c.script);
+        bb_truv_TRUV_ScoreHost = String("127.0.0.1:") + String(server.Port());
+        FillOnlineTables(7, "Kept");
+        bb_truv_TRUV_OnlineBoard = 1;
+        SetBest(0, 120, 15);
+        const auto start = std::chrono::steady_clock::now();
+        game->p_SendScores(0);
+        const Ref<c_HttpRequest> first = game->m_pendingRequest;
+        ASSERT_TRUE(first);
+
+        // A game ends meanwhile and asks for an exchange of its own while the first holds the slot.
+        EXPECT_EQ(0, bb_truv_TRUV_CanSend);
+        SetBest(0, 135, 18);
+        game->p_SendScores(0);
+        ASSERT_TRUE(nettest::PumpUntil([&] { return first->m_finished; }, 20000));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took.count(), c.atLeast - 0.05);
+        EXPECT_LE(took.count(), c.atMost);
+        EXPECT_LE(first->m_responseBytes, c_HttpRequest::kMaxResponseBytes + 1);
+
+        EXPECT_EQ(1, bb_truv_TRUV_OnlineBoard);
+        for (int entry = 20; entry < 80; entry++) {
+            ASSERT_EQ(7, bb_truv_TRUV_OnScore[entry]) << "entry " << entry;
+            ASSERT_EQ(String("Kept"), bb_truv_TRUV_OnName[entry]) << "entry " << entry;
+        }
+
+        // The held exchange goes to the same host with the newer best; the host closes it unanswered.
+        ASSERT_TRUE(nettest::PumpUntil([&] { return server.LaterRequests().size() == 1; }));
+        const std::string held = server.LaterRequests()[0];
+        EXPECT_EQ(bb_truv_ScorePayload(0), PayloadOf(held)) << held;
+        EXPECT_TRUE(PayloadOf(held).Contains(String("135{18{"))) << held;
+        ASSERT_TRUE(nettest::PumpUntil([&] { return !game->m_pendingRequest && bb_truv_TRUV_CanSend == 1; }));
+        EXPECT_EQ(1u, server.LaterRequests().size());
+        EXPECT_EQ(1, bb_truv_TRUV_OnlineBoard);
+        EXPECT_EQ(7, bb_truv_TRUV_OnScore[20]);
     }
 }
 

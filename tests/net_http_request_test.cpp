@@ -238,3 +238,132 @@ TEST_F(NetHttpTimeout, AServerThatKeepsSendingIsNeverCutOff) {
     EXPECT_EQ(outcome.status, 200);
     EXPECT_EQ(outcome.text, expected);
 }
+
+// ---- hostile hosts ----
+
+namespace {
+
+using nettest::HostileHttpServer;
+
+// The deadline and the no-progress time-out cut to a fraction of their real lengths, which stay the defaults.
+class NetHttpHostileHost : public testing::Test {
+protected:
+    static constexpr int kNoProgressMillis = 800;
+    static constexpr int kDeadlineMillis = 1500;
+
+    void SetUp() override {
+        ASSERT_EQ(c_HttpRequest::noProgressTimeoutMillis, 20000);
+        ASSERT_EQ(c_HttpRequest::deadlineMillis, 30000);
+        c_HttpRequest::noProgressTimeoutMillis = kNoProgressMillis;
+        c_HttpRequest::deadlineMillis = kDeadlineMillis;
+    }
+    void TearDown() override {
+        c_HttpRequest::noProgressTimeoutMillis = 20000;
+        c_HttpRequest::deadlineMillis = 30000;
+    }
+};
+
+struct Exchange {
+    Outcome outcome;
+    int responseBytes;
+    double seconds;
+};
+
+Exchange GetFrom(const HostileHttpServer& server) {
+    auto owner = std::make_shared<Owner>();
+    Ref<c_HttpRequest> request = NewRequest("GET", Url(server.Port()), owner);
+    const auto start = std::chrono::steady_clock::now();
+    request->p_Send();
+    EXPECT_TRUE(PumpUntil([&] { return owner->calls > 0; }, 20000));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    PumpFor(30);
+    return {{owner->calls, owner->status, owner->text}, request->m_responseBytes, took.count()};
+}
+
+std::string HeaderLines(int lines) {
+    std::string header = "HTTP/1.0 200 OK\r\n";
+    for (int i = 1; i < lines; ++i) header += "X-" + std::to_string(i) + ": v\r\n";
+    return header + "\r\n";
+}
+
+}  // namespace
+
+TEST_F(NetHttpHostileHost, AReplyOverTheBoundsFailsOnceTheBoundIsPassedAndHandsOnNothing) {
+    constexpr int kBound = c_HttpRequest::kMaxResponseBytes;
+    struct Case {
+        const char* host;
+        HostileHttpServer::Script script;
+    };
+    const Case cases[] = {
+        {"OnlineScores and 32 Mi empty fields",
+         HostileHttpServer::Flood("HTTP/1.0 200 OK\r\n\r\nOnlineScores", "{", 32u << 20)},
+        {"256 MiB of text", HostileHttpServer::Flood("HTTP/1.0 200 OK\r\n\r\n", "all work and no play ", 256u << 20)},
+        {"header lines without end", HostileHttpServer::EndlessHeaders()},
+        {"one byte past the bound", HostileHttpServer::Flood("HTTP/1.0 200 OK\r\n\r\n", "x", kBound + 1)},
+        {"one header line past the bound",
+         HostileHttpServer::Answer(HeaderLines(c_HttpRequest::kMaxHeaderLines + 1) + "body")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        HostileHttpServer server(c.script);
+        Exchange got = GetFrom(server);
+        EXPECT_EQ(got.outcome.calls, 1);
+        EXPECT_EQ(got.outcome.status, -1);
+        EXPECT_EQ(got.outcome.text, "");
+        // Read up to one byte past the bound, then the connection is dropped.
+        EXPECT_LE(got.responseBytes, kBound + 1);
+        EXPECT_LT(got.seconds, 5.0);
+        EXPECT_TRUE(PumpUntil([&] { return server.ScriptEnded(); }));
+    }
+}
+
+TEST_F(NetHttpHostileHost, RepliesAtTheBoundsAreReadWhole) {
+    const std::string header = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string fullBody(c_HttpRequest::kMaxResponseBytes - header.size(), 'x');
+    struct Case {
+        const char* reply;
+        std::string header;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"exactly the most bytes", header, fullBody},
+        {"exactly the most header lines", HeaderLines(c_HttpRequest::kMaxHeaderLines), "body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        HostileHttpServer server(HostileHttpServer::Answer(c.header + c.body));
+        Exchange got = GetFrom(server);
+        EXPECT_EQ(got.outcome.calls, 1);
+        EXPECT_EQ(got.outcome.status, 200);
+        EXPECT_TRUE(got.outcome.text == c.body);
+    }
+}
+
+TEST_F(NetHttpHostileHost, AHostThatTricklesOrSaysNothingIsGivenUpInTime) {
+    struct Case {
+        const char* host;
+        HostileHttpServer::Script script;
+        double atLeast;
+        double atMost;
+    };
+    const double deadline = kDeadlineMillis / 1000.0;
+    const double noProgress = kNoProgressMillis / 1000.0;
+    // A whole, valid reply, each byte well inside the no-progress time-out but all of them far beyond the deadline.
+    const std::string slowReply = "HTTP/1.0 200 OK\r\n\r\n" + std::string(200, 'x');
+    const Case cases[] = {
+        {"trickles a byte at a time", HostileHttpServer::Trickle(slowReply, 25), deadline, deadline + 1.0},
+        {"answers the header at once, then trickles the body",
+         HostileHttpServer::Trickle(std::string(200, 'x'), 25, "HTTP/1.0 200 OK\r\n\r\n"), deadline, deadline + 1.0},
+        {"accepts and never answers", HostileHttpServer::Silent(), noProgress, noProgress + 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        HostileHttpServer server(c.script);
+        Exchange got = GetFrom(server);
+        EXPECT_EQ(got.outcome.calls, 1);
+        EXPECT_EQ(got.outcome.status, -1);
+        EXPECT_EQ(got.outcome.text, "");
+        EXPECT_GE(got.seconds, c.atLeast - 0.05);
+        EXPECT_LE(got.seconds, c.atMost);
+    }
+}

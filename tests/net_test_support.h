@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +148,146 @@ private:
     int pauseMillis_;
     std::atomic<bool> stop_{false};
     std::string request_;
+    std::thread worker_;
+};
+
+// A host that does not play fair. Its first connection gets the script, which writes to it until it returns, the
+// client goes away or the server is destroyed; every later connection has its request read and kept, then is
+// closed unanswered. Sends give up after a tenth of a second without room, so a client that stops reading but
+// keeps the connection never blocks the server's end.
+class HostileHttpServer {
+public:
+    // Sends the bytes, true once all of them went; false when the client has gone or the server is stopping.
+    using Send = std::function<bool(const std::string& bytes)>;
+    using Script = std::function<void(const Send& send)>;
+
+    explicit HostileHttpServer(Script script) : script_(std::move(script)) {
+        worker_ = std::thread([this] { Serve(); });
+    }
+    ~HostileHttpServer() {
+        stop_ = true;
+        if (worker_.joinable()) worker_.join();
+    }
+    HostileHttpServer(const HostileHttpServer&) = delete;
+    HostileHttpServer& operator=(const HostileHttpServer&) = delete;
+
+    int Port() const { return listener_.Port(); }
+    // Bytes of the script that the client's end took before it closed or the script ended.
+    size_t Sent() const { return sent_; }
+    bool ScriptEnded() const { return scriptEnded_; }
+    std::vector<std::string> LaterRequests() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return later_;
+    }
+
+    // ---- scripts ----
+
+    // prefix, then filler again and again up to total bytes in all.
+    static Script Flood(std::string prefix, std::string filler, size_t total) {
+        return [=](const Send& send) {
+            if (!send(prefix)) return;
+            std::string block;
+            while (block.size() < 65536) block += filler;
+            for (size_t sent = prefix.size(); sent < total; sent += block.size()) {
+                if (!send(block.substr(0, std::min(block.size(), total - sent)))) return;
+            }
+        };
+    }
+
+    // A status line, then header lines for as long as the client takes them (or a minute).
+    static Script EndlessHeaders() {
+        return [](const Send& send) {
+            if (!send("HTTP/1.0 200 OK\r\n")) return;
+            auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+                if (!send("X-Line-" + std::to_string(i) + ": more\r\n")) return;
+                if (i % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+    }
+
+    // The whole text at once, then the end of the stream.
+    static Script Answer(std::string text) {
+        return [=](const Send& send) { send(text); };
+    }
+
+    // The prompt part at once, then the text one byte at a time, a pause before each.
+    static Script Trickle(std::string text, int pauseMillis, std::string prompt = std::string()) {
+        return [=](const Send& send) {
+            if (!prompt.empty() && !send(prompt)) return;
+            for (char unit : text) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMillis));
+                if (!send(std::string(1, unit))) return;
+            }
+        };
+    }
+
+    // Takes the request and says nothing until the client goes or the server stops.
+    static Script Silent() {
+        return [](const Send& send) {
+            while (send(std::string())) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    }
+
+private:
+    void Serve() {
+        bool first = true;
+        while (!stop_) {
+            int connection = listener_.Accept(50);
+            if (connection < 0) continue;
+            timeval limit{0, 100000};
+            setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            std::string request = ReadHeaderBlock(connection);
+            if (first) {
+                first = false;
+                script_([&](const std::string& bytes) { return SendAll(connection, bytes); });
+                scriptEnded_ = true;
+            } else {
+                std::lock_guard<std::mutex> hold(lock_);
+                later_.push_back(request);
+            }
+            close(connection);
+        }
+    }
+
+    bool SendAll(int connection, const std::string& bytes) {
+        // An empty send only asks whether the client is still there.
+        if (bytes.empty()) {
+            pollfd gone{connection, POLLRDHUP, 0};
+            return !stop_ && !(poll(&gone, 1, 0) == 1 && (gone.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            if (stop_) return false;
+            ssize_t n = send(connection, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+            sent_ += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    static std::string ReadHeaderBlock(int connection) {
+        std::string received;
+        char chunk[4096];
+        while (received.find("\r\n\r\n") == std::string::npos) {
+            pollfd waiting{connection, POLLIN, 0};
+            if (poll(&waiting, 1, 10000) != 1) break;
+            ssize_t n = recv(connection, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            received.append(chunk, static_cast<size_t>(n));
+        }
+        return received;
+    }
+
+    Listener listener_;
+    Script script_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> sent_{0};
+    std::atomic<bool> scriptEnded_{false};
+    std::mutex lock_;
+    std::vector<std::string> later_;
     std::thread worker_;
 };
 
