@@ -68,6 +68,47 @@ String DecodeText(const unsigned char* bytes, size_t count) {
     return String(units.data(), static_cast<int>(units.size()));
 }
 
+// One code unit on its own in one to three bytes.
+void AppendUnit(std::string& bytes, unsigned unit) {
+    if (unit < 0x80) {
+        bytes.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+        bytes.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+        bytes.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        bytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+// Length of the valid UTF-8 sequence at the start of the bytes, 0 when there is none: no overlong forms, no
+// encoded surrogates, nothing past U+10FFFF, so that every accepted sequence is the only encoding of its value.
+size_t ValidSequence(const unsigned char* bytes, size_t count, uint32_t* value) {
+    unsigned first = bytes[0];
+    size_t length;
+    uint32_t minimum;
+    if (first < 0x80) {
+        *value = first;
+        return 1;
+    } else if (first >= 0xC2 && first <= 0xDF) {
+        length = 2, minimum = 0x80, *value = first & 0x1F;
+    } else if ((first & 0xF0) == 0xE0) {
+        length = 3, minimum = 0x800, *value = first & 0x0F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4, minimum = 0x10000, *value = first & 0x07;
+    } else {
+        return 0;
+    }
+    if (count < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0) != 0x80) return 0;
+        *value = (*value << 6) | (bytes[i] & 0x3F);
+    }
+    if (*value < minimum || *value > 0x10FFFF || (*value >= 0xD800 && *value <= 0xDFFF)) return 0;
+    return length;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -124,6 +165,29 @@ String String::FromFloat(double value) {
 
 String String::FromUtf8(const std::string& bytes) {
     return DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+String String::FromPathBytes(const std::string& text) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::u16string units;
+    units.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t value = 0;
+        size_t length = ValidSequence(bytes + i, text.size() - i, &value);
+        if (length == 0) {
+            // Only bytes of 0x80 and above can be invalid, so the escapes all lie in U+DC80..U+DCFF.
+            units.push_back(static_cast<char16_t>(0xDC00 + bytes[i]));
+            i += 1;
+        } else if (value >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+            i += length;
+        } else {
+            units.push_back(static_cast<char16_t>(value));
+            i += length;
+        }
+    }
+    return String(units.data(), static_cast<int>(units.size()));
 }
 
 String String::Load(FILE* file) {
@@ -314,17 +378,27 @@ String String::Replace(const String& find, const String& replacement) const {
 std::string String::ToUtf8() const {
     std::string bytes;
     bytes.reserve(length_);
+    for (int i = 0; i < length_; ++i) AppendUnit(bytes, units_[i]);
+    return bytes;
+}
+
+std::string String::ToPathBytes() const {
+    std::string bytes;
+    bytes.reserve(length_);
     for (int i = 0; i < length_; ++i) {
         unsigned unit = units_[i];
-        if (unit < 0x80) {
-            bytes.push_back(static_cast<char>(unit));
-        } else if (unit < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        unsigned next = i + 1 < length_ ? units_[i + 1] : 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            uint32_t value = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+            bytes.push_back(static_cast<char>(0xF0 | (value >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes.push_back(static_cast<char>(unit - 0xDC00));
         } else {
-            bytes.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+            AppendUnit(bytes, unit);
         }
     }
     return bytes;

@@ -21,6 +21,9 @@ public:
     static String FromFloat(double value);            // shortest decimal that reads back as the same float
     static String FromUtf8(const std::string& bytes); // strict UTF-8 with the one-byte-per-unit fallback
     static String Load(FILE* file);                   // whole file: byte-order marks, UTF-8, fallback
+    // A name from the operating system, any bytes at all: strict UTF-8 with surrogate pairs, and each byte that is
+    // not part of valid UTF-8 as the unit U+DC00 + byte, so that ToPathBytes gives back the very same bytes.
+    static String FromPathBytes(const std::string& bytes);
 
     // ---- reading ----
     int Length() const { return length_; }
@@ -54,6 +57,9 @@ public:
     // ---- conversion out ----
     // Each code unit encoded on its own in one to three bytes (surrogates are not paired).
     std::string ToUtf8() const;
+    // A name for the operating system: the inverse of FromPathBytes (pairs as four bytes, U+DC80..U+DCFF alone as
+    // the byte they stand for); any other lone surrogate in three bytes as ToUtf8 does.
+    std::string ToPathBytes() const;
     // Each code unit's low byte.
     std::string ToNarrow() const;
 

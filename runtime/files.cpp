@@ -20,7 +20,9 @@ const int kLoadBlock = 4096;
 
 String BBGlfwGame::PathToFilePath(String path) {
     if (_appDir.Length() == 0) {
-        String exe = String::FromUtf8(platform::ExecutablePath()).Replace(String("\\"), String("/"));
+        // The folder's name may hold any bytes (a backslash is an ordinary character here); as path text it comes
+        // back out byte for byte.
+        String exe = String::FromPathBytes(platform::ExecutablePath());
         int cut = exe.FindLast(String("/"));
         if (cut < 0) std::abort();
         _appDir = exe.Slice(0, cut);
@@ -47,7 +49,7 @@ String bb_data_FixDataPath(String path) {
 FILE* BBGame::OpenFile(String path, String mode) {
     String filePath = PathToFilePath(path);
     if (filePath.Length() == 0) return nullptr;
-    return platform::OpenFileUtf8(filePath.ToUtf8(), mode.ToNarrow().c_str());
+    return platform::OpenFileUtf8(filePath.ToPathBytes(), mode.ToNarrow().c_str());
 }
 
 String BBGame::LoadString(String path) {

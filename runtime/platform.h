@@ -9,7 +9,8 @@ namespace platform {
 
 // ---- system ----
 
-// Full path of the running executable, as UTF-8, with forward slashes; empty if it cannot be found.
+// Full path of the running executable as the system names it (UTF-8 where the name is valid UTF-8, any other
+// bytes as they are), folders parted by "/"; empty if it cannot be found.
 std::string ExecutablePath();
 
 // Blocks the calling thread for the given milliseconds; never returns early.
@@ -18,7 +19,8 @@ void SleepMillis(int milliseconds);
 // Runs the work on a new thread nobody joins; the thread ends when the work returns.
 void StartDetachedThread(std::function<void()> work);
 
-// Opens a file whose path is UTF-8, with a C stdio mode such as "rb"; null when it cannot be opened.
+// Opens a file whose path is in the bytes ExecutablePath uses, with a C stdio mode such as "rb"; null when it
+// cannot be opened.
 FILE* OpenFileUtf8(const std::string& path, const char* mode);
 
 enum class ReplaceResult { kDone, kCannotOpen, kShortWrite };

@@ -11,10 +11,14 @@
 namespace platform {
 
 std::string ExecutablePath() {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    return std::string(path, static_cast<size_t>(length));
+    // The link's length is only known once it fits: a result that fills the buffer may have been cut short.
+    for (size_t size = 4096; size <= (1u << 20); size *= 2) {
+        std::string path(size, '\0');
+        ssize_t length = readlink("/proc/self/exe", &path[0], size);
+        if (length <= 0) return std::string();
+        if (static_cast<size_t>(length) < size) return path.substr(0, static_cast<size_t>(length));
+    }
+    return std::string();
 }
 
 void SleepMillis(int milliseconds) {
@@ -29,7 +33,7 @@ void StartDetachedThread(std::function<void()> work) {
 }
 
 FILE* OpenFileUtf8(const std::string& path, const char* mode) {
-    // Linux file names are bytes; UTF-8 names pass through as they are.
+    // Linux file names are bytes, and the path already holds them as the system gave them.
     return std::fopen(path.c_str(), mode);
 }
 

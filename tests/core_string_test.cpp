@@ -1,4 +1,4 @@
-// core_string_test.cpp -- text values: slicing, searching, splitting, joining, numbers and file decoding
+// core_string_test.cpp -- text values: slicing, searching, splitting, joining, numbers, file decoding, path bytes
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,6 +143,47 @@ TEST(String, Utf8EncodesEachUnitOnItsOwn) {
     EXPECT_EQ(String(u"\u20ac").ToUtf8(), "\xE2\x82\xAC");
     const char16_t surrogates[] = {0xD83D, 0xDE00};
     EXPECT_EQ(String(surrogates, 2).ToUtf8(), "\xED\xA0\xBD\xED\xB8\x80");
+}
+
+// Names from the operating system: whatever bytes they hold, decoding and encoding again gives the same bytes.
+TEST(String, PathBytesSurviveTheRoundTripThroughText) {
+    struct Case { std::string bytes; std::vector<int> units; };
+    const Case cases[] = {
+        {"/opt/game", {'/', 'o', 'p', 't', '/', 'g', 'a', 'm', 'e'}},
+        {"a\\b", {'a', '\\', 'b'}},                                     // a backslash is a name character
+        {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},                        // two- and three-byte UTF-8
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},                          // an emoji as a surrogate pair
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},                          // the last code point
+        {"caf\xE9", {'c', 'a', 'f', 0xDCE9}},                              // Latin-1, not UTF-8
+        {"\x80\xFF", {0xDC80, 0xDCFF}},                                    // stray continuation, never a lead
+        {"\xC0\x80", {0xDCC0, 0xDC80}},                                    // overlong NUL
+        {"\xE0\x80\xAF", {0xDCE0, 0xDC80, 0xDCAF}},                        // overlong "/"
+        {"\xED\xB2\x80", {0xDCED, 0xDCB2, 0xDC80}},                        // an encoded surrogate
+        {"\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},            // past U+10FFFF
+        {"\xF0\x9F\x98", {0xDCF0, 0xDC9F, 0xDC98}},                        // cut short by the end
+        {"\xE2\x82x", {0xDCE2, 0xDC82, 'x'}},                              // cut short by another character
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        String text = String::FromPathBytes(c.bytes);
+        EXPECT_EQ(Units(text), c.units) << c.bytes;
+        EXPECT_EQ(text.ToPathBytes(), c.bytes);
+    }
+    // Every byte value alone, and every pair of bytes, comes back unchanged.
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            std::string bytes{static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(String::FromPathBytes(bytes).ToPathBytes(), bytes) << first << " " << second;
+        }
+    }
+}
+
+// Text that holds what a path cannot hold from the system still gives bytes: a lone surrogate in three bytes.
+TEST(String, PathBytesOfLoneSurrogatesUseThreeBytes) {
+    const char16_t lone[] = {0xD83D, 'x', 0xDE00};
+    EXPECT_EQ(String(lone, 3).ToPathBytes(), "\xED\xA0\xBDx\xED\xB8\x80");
+    // File contents still decode as before: the same emoji is not UTF-8 to the text loader.
+    EXPECT_EQ(Units(String::FromUtf8("\xF0\x9F\x98\x80")), (std::vector<int>{0xF0, 0x9F, 0x98, 0x80}));
 }
 
 TEST(Array, IsZeroFilledAndSharedByReference) {

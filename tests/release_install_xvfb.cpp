@@ -205,6 +205,31 @@ TEST_F(InstalledGameTest, StartedThroughItsLinkElsewhereReadsItsDataAndKeepsStat
     XCloseDisplay(display);
 }
 
+// Copied with its data into a folder whose name holds an emoji, a byte that is no UTF-8 (Latin-1 e-acute) and a
+// backslash: the data beside the executable is still found, so the title shows its artwork.
+TEST_F(InstalledGameTest, CopiedIntoAFolderOfAnyNameStillFindsItsData) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display: run under tools/with-xvfb.sh";
+    const fs::path odd = stage / "caf\xE9 \xF0\x9F\x8E\xAE back\\slash";
+    fs::copy(usr / "lib/glimmerdeck", odd, fs::copy_options::recursive);
+    const fs::path play = stage / "play";
+    fs::create_directory(play);
+
+    pid_t game = StartIn(play, odd / "glimmerdeck");
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindGameWindow(display)) != 0; }, std::chrono::seconds(60)));
+    int colours = 0;
+    EXPECT_TRUE(WaitFor([&] { return (colours = DistinctColours(display, window)) > 1000; },
+                        std::chrono::seconds(60)))
+        << "only " << colours << " colours on the title screen";
+
+    Press("F4");
+    int code = WaitForExit(game, std::chrono::seconds(30));
+    if (code == -1000) kill(game, SIGKILL), waitpid(game, nullptr, 0);
+    EXPECT_EQ(code, 0);
+    XCloseDisplay(display);
+}
+
 // The same program with no data folder beside it: the colour count above tells the two apart.
 TEST_F(InstalledGameTest, CopiedAwayFromItsDataShowsOnlyFlatFills) {
     Display* display = XOpenDisplay(nullptr);
