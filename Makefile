@@ -6,14 +6,19 @@ FUZZ_BUILD := build-fuzz
 PREFIX ?= /usr/local
 SOAK_MINUTES ?= 10
 
+# The plain build's folder is configured the same way by every target that uses it. CMake's own line per step is
+# all a build prints: no "Built target" after each target, no "Entering directory" from the nested makes.
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TARGET_MESSAGES=OFF
+QUIET_MAKE := -- --no-print-directory
+
 .PHONY: deps build build-asan build-fuzz run test bench install uninstall soak clean
 
 deps:
 	@tools/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(CONFIGURE) -DGLIM_TESTS=ON > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) $(QUIET_MAKE)
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGLIM_SANITIZE=ON -DGLIM_BENCH=OFF > /dev/null
@@ -23,7 +28,10 @@ build-fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIM_FUZZ=ON -DGLIM_BENCH=OFF > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-all
 
-run: build
+# Only what playing needs: the game, its data folder and the score service; the tests wait for make test.
+run: deps
+	@$(CONFIGURE) > /dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target glimmerdeck glimmerdeck-scores data $(QUIET_MAKE)
 	@tools/run-game.sh $(BUILD)
 
 # The bounded fuzzing and the sanitizer pass run first so that the summary of the plain build is the last thing

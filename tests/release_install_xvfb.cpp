@@ -159,6 +159,47 @@ TEST_F(InstalledGameTest, PutsTheGameBesideItsDataWithLinksEntryAndIcon) {
     EXPECT_EQ(height, 256);
 }
 
+TEST_F(InstalledGameTest, AddsManualPagesAndSoftwareCentreEntry) {
+    EXPECT_NE(ReadFile(usr / "share/man/man6/glimmerdeck.6").find(".TH GLIMMERDECK 6"), std::string::npos);
+    EXPECT_NE(ReadFile(usr / "share/man/man8/glimmerdeck-scores.8").find(".TH GLIMMERDECK-SCORES 8"), std::string::npos);
+    const std::string metainfo = ReadFile(usr / "share/metainfo/example.glimmerdeck.Glimmerdeck.metainfo.xml");
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">glimmerdeck.desktop</launchable>"), std::string::npos);
+}
+
+// ---- the score service's unit ----
+
+TEST_F(InstalledGameTest, ServiceUnitRunsTheInstalledServiceConfinedWithItsDatabaseInItsStateFolder) {
+    std::string unit = ReadFile(usr / "lib/systemd/system/glimmerdeck-scores.service");
+    ASSERT_FALSE(unit.empty());
+    for (const char* line : {"\nExecStart=/usr/lib/glimmerdeck/glimmerdeck-scores --host 127.0.0.1 --port 8765 "
+                             "--db %S/glimmerdeck-scores/scores.db\n",
+                             "\nDynamicUser=yes\n", "\nStateDirectory=glimmerdeck-scores\n",
+                             "\nNoNewPrivileges=yes\n", "\nProtectSystem=strict\n", "\nProtectHome=yes\n",
+                             "\nPrivateTmp=yes\n", "\nCapabilityBoundingSet=\n",
+                             "\nWantedBy=multi-user.target\n"}) {
+        EXPECT_NE(unit.find(line), std::string::npos) << line << " missing from\n" << unit;
+    }
+    EXPECT_EQ(unit.find(stage.string()), std::string::npos);
+}
+
+// systemd checks the unit as it would load it. The install goes to the stage itself (no DESTDIR) so that the program
+// the unit names exists; the manual page is found there too.
+TEST(InstalledServiceUnitTest, SystemdAcceptsIt) {
+    if (RunProcess({"/bin/sh", "-c", "command -v systemd-analyze"}, "").exitCode != 0) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    char pattern[] = "/tmp/glim_unit_XXXXXX";
+    const fs::path prefix = mkdtemp(pattern);
+    ProcessResult install = RunProcess({GLIM_CMAKE, "--install", GLIM_BUILD_DIR, "--prefix", prefix.string()}, "");
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    const fs::path unit = prefix / "lib/systemd/system/glimmerdeck-scores.service";
+    ProcessResult verify = RunProcess(
+        {"/usr/bin/env", "MANPATH=" + (prefix / "share/man").string(), "systemd-analyze", "verify", unit.string()}, "");
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    EXPECT_EQ(verify.err, "");
+    fs::remove_all(prefix);
+}
+
 TEST_F(InstalledGameTest, UninstallLeavesNoFileBehind) {
     setenv("DESTDIR", stage.c_str(), 1);
     ProcessResult removal = RunProcess({GLIM_SOURCE_DIR "/tools/uninstall.sh", "/usr"}, "");

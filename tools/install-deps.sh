@@ -18,6 +18,8 @@ packages=(
   libmicrohttpd-dev libsqlite3-dev libpq-dev wrk
   # a real PostgreSQL server for the tests and the benchmark of instances sharing one database
   postgresql-15
+  # systemd-analyze, which checks the score service's unit
+  systemd
 )
 
 missing=()

@@ -3,6 +3,8 @@
 set -u
 build=${1:-build}
 service="$build/glimmerdeck-scores"
+# The Debian packages keep the service with the system's daemons, in a package of its own that may be missing.
+[[ -x $service ]] || service=/usr/sbin/glimmerdeck-scores
 host=127.0.0.1
 port=8765
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/glimmerdeck"

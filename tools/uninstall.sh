@@ -10,7 +10,8 @@ if [[ -e $root/lib/glimmerdeck/glimmerdeck ]]; then
 fi
 # The rest are single files in folders other programs share.
 for file in bin/glimmerdeck bin/glimmerdeck-scores share/applications/glimmerdeck.desktop \
-            share/icons/hicolor/256x256/apps/glimmerdeck.png; do
+            share/icons/hicolor/256x256/apps/glimmerdeck.png share/metainfo/example.glimmerdeck.Glimmerdeck.metainfo.xml \
+            share/man/man6/glimmerdeck.6 share/man/man8/glimmerdeck-scores.8 lib/systemd/system/glimmerdeck-scores.service; do
   rm -f -- "$root/$file"
 done
 echo "Glimmerdeck removed from $root"
