@@ -98,7 +98,8 @@ int readInt(FILE* file) {
 // ---- the state file ----
 
 // The text goes to a temporary file that replaces the state file only once it is complete and on disk, so a
-// failed or interrupted save leaves the last good state in place.
+// failed or interrupted save leaves the last good state in place; a linked state file stays linked, and one in a
+// folder where nothing new can be made is rewritten in place.
 int BBGame::SaveState(String state) {
     switch (platform::ReplaceFileContents(kStatePath, state.ToUtf8())) {
         case platform::ReplaceResult::kDone:
@@ -112,6 +113,8 @@ int BBGame::SaveState(String state) {
 }
 
 String BBGame::LoadState() {
+    // Loading happens once at start-up: the moment to sweep away what a save cut short by a crash left behind.
+    platform::RemoveReplaceLeftovers(kStatePath);
     FILE* file = OpenFile(String(kStatePath), String("rb"));
     if (!file) return String();
     String text = String::Load(file);

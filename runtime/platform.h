@@ -27,8 +27,15 @@ enum class ReplaceResult { kDone, kCannotOpen, kShortWrite };
 
 // Replaces a file's whole content so that it is either the old or the new content, whatever happens: the bytes go
 // to a temporary file in the same folder, which is flushed to disk and renamed over the file. On any failure the
-// old file is untouched and the temporary file removed.
+// old file is untouched and the temporary file removed. A path that is a symbolic link keeps being one: the file
+// it leads to is replaced (made, when the link dangles). The new file keeps the old one's permissions and, where
+// this process may give it, its owner; a file that is not writable is left alone. Where nothing new can be made
+// in the folder, the file is overwritten in place instead, which is not crash-safe but keeps the save.
 ReplaceResult ReplaceFileContents(const std::string& path, const std::string& bytes);
+
+// Removes the temporary files of replacements of this path that a crash interrupted; those of a replacement still
+// running in another process stay.
+void RemoveReplaceLeftovers(const std::string& path);
 
 // Hands a URL to the desktop's default handler; nothing is reported back.
 void OpenUrl(const std::string& url);

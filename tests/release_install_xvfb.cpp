@@ -247,14 +247,19 @@ TEST_F(InstalledGameTest, StartedThroughItsLinkElsewhereReadsItsDataAndKeepsStat
 }
 
 // Copied with its data into a folder whose name holds an emoji, a byte that is no UTF-8 (Latin-1 e-acute) and a
-// backslash: the data beside the executable is still found, so the title shows its artwork.
-TEST_F(InstalledGameTest, CopiedIntoAFolderOfAnyNameStillFindsItsData) {
+// backslash: the data beside the executable is still found, so the title shows its artwork. The player keeps the
+// state owner-only in a folder of its own through a link, and saving through the options leaves that as it was.
+TEST_F(InstalledGameTest, CopiedIntoAFolderOfAnyNameStillFindsItsDataAndKeepsALinkedState) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X display: run under tools/with-xvfb.sh";
     const fs::path odd = stage / "caf\xE9 \xF0\x9F\x8E\xAE back\\slash";
     fs::copy(usr / "lib/glimmerdeck", odd, fs::copy_options::recursive);
     const fs::path play = stage / "play";
-    fs::create_directory(play);
+    fs::create_directories(play / "saves");
+    const fs::path saved = play / "saves/state";
+    std::ofstream(saved).close();
+    fs::permissions(saved, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("saves/state", play / ".velkorstate");
 
     pid_t game = StartIn(play, odd / "glimmerdeck");
     Window window = 0;
@@ -263,6 +268,14 @@ TEST_F(InstalledGameTest, CopiedIntoAFolderOfAnyNameStillFindsItsData) {
     EXPECT_TRUE(WaitFor([&] { return (colours = DistinctColours(display, window)) > 1000; },
                         std::chrono::seconds(60)))
         << "only " << colours << " colours on the title screen";
+
+    EXPECT_TRUE(WaitFor([&] {
+        for (const char* key : {"Up", "Up", "Up", "Up", "Down", "Down", "space", "Escape"}) Press(key);
+        return ReadFile(saved).rfind("TRUV_v2.0|", 0) == 0;
+    }, std::chrono::seconds(90)));
+    EXPECT_TRUE(fs::is_symlink(play / ".velkorstate"));
+    EXPECT_EQ(fs::status(saved).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(play / "saves"), fs::directory_iterator()), 1);
 
     Press("F4");
     int code = WaitForExit(game, std::chrono::seconds(30));

@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/files.h"
 #include "runtime/glfw_game.h"
@@ -48,6 +52,29 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
         closedir(dir);
     }
     return names;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder) {
+    std::vector<std::string> names = FolderEntries(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat Status(const std::string& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info;
+}
+
+std::string LinkTarget(const std::string& path) {
+    char target[4096];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    return std::string(target, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// Root may write anywhere; an ordinary identity makes the permissions apply.
+void BecomeNobody() {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
 }
 
 // A fresh folder per test that is also the current directory while the test runs.
@@ -224,10 +251,7 @@ TEST_F(InFreshFolder, EachWorkingFolderHasItsOwnState) {
 TEST_F(InFreshFolder, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldState) {
     ASSERT_EQ(game.SaveState(String("old state")), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    int result = SaveInChild(String("new state"), [] {
-        // Root writes anywhere; take an ordinary identity so the folder's permissions apply.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    });
+    int result = SaveInChild(String("new state"), BecomeNobody);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadFile(".velkorstate"), "old state");
     EXPECT_EQ(FolderEntries("."), std::vector<std::string>{".velkorstate"});
@@ -252,6 +276,137 @@ TEST_F(InFreshFolder, SaveIntoAVanishedFolderFails) {
     ASSERT_EQ(rmdir(inner.c_str()), 0);
     EXPECT_EQ(game.SaveState(String("x")), -1);
     EXPECT_EQ(game.LoadState(), String());
+}
+
+// ---- what the player set up around the state file ----
+
+TEST_F(InFreshFolder, LinkedStateStaysALinkAndItsTargetTakesTheSave) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, target, made in this order
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative", {{".velkorstate", "keep/state"}}, true},
+        {"absolute", {{".velkorstate", "@/keep/state"}}, true},
+        {"chain", {{"hop", "keep/state"}, {".velkorstate", "hop"}}, true},
+        {"dangling", {{".velkorstate", "keep/state"}}, false},
+        {"link in a linked folder", {{"keep/state", "../real"}, {".velkorstate", "keep/state"}}, true},
+    };
+    for (const Case& c : cases) {
+        std::system("rm -rf keep hop real .velkorstate");
+        ASSERT_EQ(mkdir("keep", 0755), 0);
+        std::string finalTarget = c.links.front().second == "../real" ? "real" : "keep/state";
+        if (c.targetExists) WriteFile(finalTarget, "old");
+        for (const auto& link : c.links) {
+            std::string target = link.second[0] == '@' ? folder + link.second.substr(1) : link.second;
+            ASSERT_EQ(symlink(target.c_str(), link.first.c_str()), 0) << c.name;
+        }
+        const std::string link = LinkTarget(".velkorstate");
+        ASSERT_EQ(game.SaveState(String("new state")), 0) << c.name;
+        EXPECT_EQ(LinkTarget(".velkorstate"), link) << c.name;
+        EXPECT_EQ(ReadFile(finalTarget), "new state") << c.name;
+        EXPECT_TRUE(S_ISREG(Status(finalTarget).st_mode)) << c.name;
+        EXPECT_EQ(game.LoadState(), String("new state")) << c.name;
+        for (const char* where : {".", "keep"}) {
+            for (const std::string& name : FolderEntries(where)) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << c.name << ": " << name << " is left";
+            }
+        }
+    }
+}
+
+TEST_F(InFreshFolder, LinkToSomethingThatIsNoFileIsReplacedNotFollowed) {
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(symlink("pipe", ".velkorstate"), 0);
+    ASSERT_EQ(game.SaveState(String("state")), 0);
+    EXPECT_TRUE(S_ISREG(Status(".velkorstate").st_mode));
+    EXPECT_EQ(ReadFile(".velkorstate"), "state");
+    EXPECT_TRUE(S_ISFIFO(Status("pipe").st_mode));
+}
+
+TEST_F(InFreshFolder, SavedStateKeepsItsPermissionsAndOwner) {
+    for (mode_t mode : {0600, 0640, 0604, 0660, 0666}) {
+        WriteFile(".velkorstate", "old");
+        ASSERT_EQ(chmod(".velkorstate", mode), 0);
+        ASSERT_EQ(game.SaveState(String("new")), 0);
+        EXPECT_EQ(Status(".velkorstate").st_mode & 07777, mode) << std::oct << mode;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another owner";
+    ASSERT_EQ(chown(".velkorstate", 65534, 65534), 0);
+    ASSERT_EQ(chmod(".velkorstate", 0600), 0);
+    ASSERT_EQ(game.SaveState(String("newer")), 0);
+    struct stat info = Status(".velkorstate");
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(".velkorstate"), "newer");
+}
+
+TEST_F(InFreshFolder, NewStateFileGetsThePermissionsOfAPlainCreate) {
+    mode_t mask = umask(022);
+    ASSERT_EQ(game.SaveState(String("new")), 0);
+    umask(mask);
+    EXPECT_EQ(Status(".velkorstate").st_mode & 07777, 0644u);
+}
+
+TEST_F(InFreshFolder, ReadOnlyFolderWithAWritableStateFileSavesInPlace) {
+    ASSERT_EQ(game.SaveState(String("a longer old state")), 0);
+    ASSERT_EQ(chmod(".velkorstate", 0666), 0);
+    ino_t before = Status(".velkorstate").st_ino;
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_EQ(SaveInChild(String("new state"), BecomeNobody), 0);
+    EXPECT_EQ(ReadFile(".velkorstate"), "new state");
+    EXPECT_EQ(Status(".velkorstate").st_ino, before);
+    EXPECT_EQ(FolderEntries("."), std::vector<std::string>{".velkorstate"});
+}
+
+TEST_F(InFreshFolder, ReadOnlyStateFileIsLeftAlone) {
+    ASSERT_EQ(game.SaveState(String("kept")), 0);
+    ASSERT_EQ(chmod(".velkorstate", 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(".velkorstate", 65534, 65534), 0);
+    }
+    EXPECT_EQ(SaveInChild(String("new"), BecomeNobody), -1);
+    EXPECT_EQ(ReadFile(".velkorstate"), "kept");
+    EXPECT_EQ(FolderEntries("."), std::vector<std::string>{".velkorstate"});
+}
+
+TEST_F(InFreshFolder, StartAfterACrashDuringASaveRemovesItsTemporaryFile) {
+    ASSERT_EQ(game.SaveState(String("old state")), 0);
+    // The save dies in the middle of writing, as a crash or a kill would end it.
+    int result = SaveInChild(String("a much longer new state"), [] {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_EQ(result, 1000) << "the save was meant to die";
+    ASSERT_EQ(FolderEntries(".").size(), 2u) << "the crash was meant to leave its temporary file";
+
+    // A save still running in another game, and files that only look alike, stay.
+    WriteFile(".velkorstate.tmp77-0", "busy");
+    int busy = open(".velkorstate.tmp77-0", O_RDONLY);
+    ASSERT_EQ(flock(busy, LOCK_EX), 0);
+    for (const char* name : {".velkorstate.tmp", ".velkorstate.tmp12", ".velkorstate.tmp-notes", "x.tmp1-2"}) {
+        WriteFile(name, "mine");
+    }
+
+    EXPECT_EQ(game.LoadState(), String("old state"));
+    EXPECT_EQ(SortedEntries("."), (std::vector<std::string>{".velkorstate", ".velkorstate.tmp",
+                                                             ".velkorstate.tmp-notes", ".velkorstate.tmp12",
+                                                             ".velkorstate.tmp77-0", "x.tmp1-2"}));
+    close(busy);
+}
+
+TEST_F(InFreshFolder, LeftoversBesideALinkedStateAreRemovedToo) {
+    ASSERT_EQ(mkdir("keep", 0755), 0);
+    ASSERT_EQ(symlink("keep/state", ".velkorstate"), 0);
+    WriteFile("keep/state", "old");
+    WriteFile("keep/state.tmp5-1", "half");
+    EXPECT_EQ(game.LoadState(), String("old"));
+    EXPECT_EQ(FolderEntries("keep"), std::vector<std::string>{"state"});
 }
 
 }  // namespace
