@@ -1,5 +1,4 @@
 // ogg_reader.cpp -- Ogg Vorbis decoded whole into 16-bit PCM through Debian's stb_vorbis library
-#include <climits>
 #include <cstdlib>
 
 // The header carries the decoder's source too; the compiled library supplies it.
@@ -15,8 +14,9 @@ namespace {
 
 constexpr int kFramesPerStep = 4096;  // room kept free for one decoded packet, per channel
 
-// The decoded bytes must stay countable in an int, which is what OpenAL takes as a buffer size.
-constexpr long long kMaxDecodedValues = INT_MAX / 2;
+// A tune decodes to at most 128 MiB of samples (some twelve minutes of 44.1 kHz stereo; the game's tune needs a
+// fraction of that): a longer stream is refused like a damaged one instead of taking gigabytes.
+constexpr long long kMaxDecodedValues = 64ll << 20;
 
 }  // namespace
 

@@ -1,5 +1,4 @@
 // wav_reader.cpp -- RIFF WAVE reader for integer PCM, trusting no size the file states
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,10 @@ namespace {
 // Data chunks are read in steps of this size, so a stated length larger than the file costs no more memory
 // than the file holds.
 constexpr size_t kReadStep = 1 << 16;
+
+// Far above the game's longest effect (about 160 KB): a longer sound is refused like a damaged one, whatever its
+// file may hold.
+constexpr uint32_t kMaxSampleBytes = uint32_t{64} << 20;
 
 bool ReadBytes(FILE* file, void* into, size_t count) { return std::fread(into, 1, count, file) == count; }
 
@@ -102,7 +105,7 @@ unsigned char* LoadWAV(FILE* file, int* length, int* channels, int* format, int*
             if (!SkipBytes(file, chunkSize)) return nullptr;
             continue;
         }
-        if (chunkSize > uint32_t(INT_MAX)) return nullptr;
+        if (chunkSize > kMaxSampleBytes) return nullptr;
         unsigned char* data = ReadChunk(file, chunkSize);
         // A short data chunk means the file ends inside it; nothing can follow.
         if (!data) return nullptr;

@@ -3,19 +3,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "runtime/files.h"
 #include "runtime/glfw_game.h"
 
 // ---- internal helpers ----
 
 namespace {
 
+// Far above the game's largest picture (a 2048 x 2048 menu backdrop of about 1.4 MB), and below what would let one
+// file claim a gigabyte of pixels: an image past these is refused like a damaged one.
+constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
+constexpr int kMaxImageSide = 8192;
+
 // Only PNG reaches the decoder: stb_image's other decoders carry known faults, and PNG is the game's one format.
-bool StartsWithPngSignature(FILE* file) {
+bool HasPngSignature(const std::string& bytes) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char head[8];
-    bool png = fread(head, 1, 8, file) == 8 && memcmp(head, kSignature, 8) == 0;
-    return png && fseek(file, 0, SEEK_SET) == 0;
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
 }  // namespace
@@ -25,8 +30,16 @@ bool StartsWithPngSignature(FILE* file) {
 unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, int* depth) {
     FILE* file = OpenFile(path, String("rb"));
     if (!file) return nullptr;
-    unsigned char* data = nullptr;
-    if (StartsWithPngSignature(file)) data = stbi_load_from_file(file, width, height, depth, 0);
+    std::string bytes;
+    bool whole = bbReadAtMost(file, kMaxImageFileBytes, bytes);
     fclose(file);
-    return data;
+    if (!whole || !HasPngSignature(bytes)) return nullptr;
+
+    const auto* png = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int length = static_cast<int>(bytes.size());
+    // The header states the size the decoder will allocate for; a small file may state a huge one.
+    int statedWidth = 0, statedHeight = 0, statedDepth = 0;
+    if (!stbi_info_from_memory(png, length, &statedWidth, &statedHeight, &statedDepth)) return nullptr;
+    if (statedWidth > kMaxImageSide || statedHeight > kMaxImageSide) return nullptr;
+    return stbi_load_from_memory(png, length, width, height, depth, 0);
 }

@@ -52,39 +52,42 @@ FILE* BBGame::OpenFile(String path, String mode) {
     return platform::OpenFileUtf8(filePath.ToPathBytes(), mode.ToNarrow().c_str());
 }
 
+bool bbReadAtMost(FILE* file, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    char block[kLoadBlock];
+    for (;;) {
+        size_t got = std::fread(block, 1, sizeof block, file);
+        if (got > maxBytes - bytes.size()) {
+            bytes.clear();
+            bytes.shrink_to_fit();
+            return false;
+        }
+        bytes.append(block, got);
+        if (got < sizeof block) return true;
+    }
+}
+
 String BBGame::LoadString(String path) {
     FILE* file = OpenFile(path, String("rb"));
     if (!file) return String();
-    String text = String::Load(file);
+    std::string bytes;
+    bool whole = bbReadAtMost(file, kMaxWholeFileBytes, bytes);
     std::fclose(file);
-    return text;
+    return whole ? String::FromUtf8(bytes) : String();
 }
 
 unsigned char* BBGame::LoadData(String path, int* size) {
     FILE* file = OpenFile(path, String("rb"));
     if (!file) return nullptr;
-    size_t used = 0;
-    size_t capacity = kLoadBlock;
-    // Never a zero-byte allocation, so an empty file still gives a buffer rather than "no file".
-    unsigned char* data = static_cast<unsigned char*>(std::malloc(capacity));
-    for (;;) {
-        if (!data) break;
-        if (capacity - used < static_cast<size_t>(kLoadBlock)) {
-            unsigned char* grown = static_cast<unsigned char*>(std::realloc(data, capacity * 2));
-            if (!grown) {
-                std::free(data);
-                data = nullptr;
-                break;
-            }
-            data = grown;
-            capacity *= 2;
-        }
-        size_t got = std::fread(data + used, 1, kLoadBlock, file);
-        used += got;
-        if (got < static_cast<size_t>(kLoadBlock)) break;
-    }
+    std::string bytes;
+    bool whole = bbReadAtMost(file, kMaxWholeFileBytes, bytes);
     std::fclose(file);
-    if (data) *size = static_cast<int>(used);
+    if (!whole) return nullptr;
+    // Never a zero-byte allocation, so an empty file still gives a buffer rather than "no file".
+    unsigned char* data = static_cast<unsigned char*>(std::malloc(bytes.size() + 1));
+    if (!data) return nullptr;
+    std::memcpy(data, bytes.data(), bytes.size());
+    *size = static_cast<int>(bytes.size());
     return data;
 }
 
@@ -115,11 +118,14 @@ int BBGame::SaveState(String state) {
 String BBGame::LoadState() {
     // Loading happens once at start-up: the moment to sweep away what a save cut short by a crash left behind.
     platform::RemoveReplaceLeftovers(kStatePath);
-    FILE* file = OpenFile(String(kStatePath), String("rb"));
+    // A real record is a plain file well under the bound; anything else counts as damaged, which the record's
+    // reader answers with defaults and a new identity, and the file stays as it is until the next save.
+    FILE* file = platform::OpenPlainFileForReading(PathToFilePath(String(kStatePath)).ToPathBytes());
     if (!file) return String();
-    String text = String::Load(file);
+    std::string bytes;
+    bool whole = bbReadAtMost(file, kMaxStateBytes, bytes);
     std::fclose(file);
-    return text;
+    return whole ? String::FromUtf8(bytes) : String();
 }
 
 int bb_app_SaveState(String state) {

@@ -23,6 +23,10 @@ void StartDetachedThread(std::function<void()> work);
 // cannot be opened.
 FILE* OpenFileUtf8(const std::string& path, const char* mode);
 
+// Opens a plain file for reading; null for anything else (a device, a pipe, a folder), without waiting on a pipe
+// that has no writer.
+FILE* OpenPlainFileForReading(const std::string& path);
+
 enum class ReplaceResult { kDone, kCannotOpen, kShortWrite };
 
 // Replaces a file's whole content so that it is either the old or the new content, whatever happens: the bytes go

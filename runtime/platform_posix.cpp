@@ -1,6 +1,8 @@
 // platform_posix.cpp -- the system services of platform.h on Linux and other POSIX systems
 #include "runtime/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,19 @@ void StartDetachedThread(std::function<void()> work) {
 FILE* OpenFileUtf8(const std::string& path, const char* mode) {
     // Linux file names are bytes, and the path already holds them as the system gave them.
     return std::fopen(path.c_str(), mode);
+}
+
+FILE* OpenPlainFileForReading(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
 }
 
 void OpenUrl(const std::string& url) {

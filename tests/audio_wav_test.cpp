@@ -116,6 +116,31 @@ TEST(AudioWav, ChunkLengthNearFourGigabytesEndsTheSearch) {
     EXPECT_FALSE(Decode(MakeWav(layout)).ok);
 }
 
+// A sound's samples are bounded however large its file: 64 MiB load, a byte more is refused before any of it is
+// read. The file is sparse, so it costs no disk.
+TEST(AudioWav, SampleDataPastTheBoundIsRefused) {
+    constexpr uint32_t kBound = uint32_t{64} << 20;
+    for (uint32_t dataBytes : {kBound, kBound + 2}) {
+        SCOPED_TRACE(dataBytes);
+        WavLayout layout;
+        layout.bits = 16;
+        std::string header = MakeWav(layout);
+        header.replace(header.size() - 4, 4, U32(dataBytes));
+        std::string path = WriteFile("big.wav", header);
+        ASSERT_EQ(truncate(path.c_str(), off_t(header.size()) + dataBytes), 0);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        int length = -7, channels = -7, format = -7, hertz = -7;
+        unsigned char* data = LoadSoundFile(file, String("big.wav"), &length, &channels, &format, &hertz);
+        std::fclose(file);
+        std::remove(path.c_str());
+        EXPECT_EQ(data != nullptr, dataBytes == kBound);
+        if (data) {
+            EXPECT_EQ(length, int(dataBytes / 2));
+        }
+        std::free(data);
+    }
+}
+
 // ---- choosing the reader ----
 
 TEST(AudioSoundFile, PicksTheReaderByExtensionInAnyCase) {

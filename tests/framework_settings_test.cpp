@@ -268,6 +268,37 @@ TEST_F(SettingsTest, DamagedOrEmptyStateFilesStartWithDefaults) {
     ExpectFreshIdentity();
 }
 
+// A record past 1 MiB (here a good one with a megabyte of empty fields after it) or a state file that never ends
+// is damaged: defaults and a new identity, at once and without taking memory; the file stays until the next save
+// writes a good record in its place.
+TEST_F(SettingsTest, OversizedOrEndlessStateFileStartsWithDefaultsAndStaysUntilTheNextSave) {
+    bb_truv_Save();
+    const std::string oversized = ReadState() + std::string(size_t{1} << 20, '|');
+    const std::vector<std::string> files = {oversized, std::string(size_t{64} << 20, '|')};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.size());
+        WriteState(file);
+        FillEverything(1);
+        bb_truv_Load();
+        ExpectDefaults();
+        ExpectFreshIdentity();
+        EXPECT_TRUE(ReadState() == file) << "the damaged file was changed";
+
+        bb_truv_Save();
+        std::string record = ReadState();
+        EXPECT_EQ(record.rfind("TRUV_v2.0|", 0), 0u);
+        EXPECT_LT(record.size(), size_t{1} << 20);
+    }
+
+    std::remove(".velkorstate");
+    ASSERT_EQ(symlink("/dev/zero", ".velkorstate"), 0);
+    FillEverything(1);
+    bb_truv_Load();
+    ExpectDefaults();
+    ExpectFreshIdentity();
+    std::remove(".velkorstate");
+}
+
 TEST_F(SettingsTest, TamperedButConsistentRecordStaysInRange) {
     // A hand-made record with valid checks but values no screen would set.
     bb_truv_TRUV_Set[21] = -1000;  // an overscan that would blow the picture up

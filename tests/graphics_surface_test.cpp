@@ -1,6 +1,8 @@
 // graphics_surface_test.cpp -- surfaces: premultiplied pixels, sub-rectangle updates, PNG loading, new windows
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -156,6 +158,35 @@ TEST_F(SurfaceTest, MissingOrNonPngFilesLoadAsNone) {
         int w = -1, h = -1, d = -1;
         EXPECT_EQ(game.LoadImageData(String(path.c_str()), &w, &h, &d), nullptr) << path;
     }
+}
+
+// A picture may state a size its file does not pay for; past 8192 pixels a side, or past 32 MiB of file, it is
+// refused before the decoder allocates for it.
+TEST(ImageData, PicturesPastTheBoundsAreRefused) {
+    BBGlfwGame game;
+    struct Case { int width, height; bool loads; };
+    const Case cases[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(c.width) * c.height * 4, 0x40);
+        std::string path = WritePng("wide.png", c.width, c.height, 4, pixels);
+        int w = -1, h = -1, d = -1;
+        unsigned char* data = game.LoadImageData(String(path.c_str()), &w, &h, &d);
+        EXPECT_EQ(data != nullptr, c.loads) << c.width << "x" << c.height;
+        if (data) {
+            EXPECT_EQ(w * h, c.width * c.height);
+        }
+        free(data);
+    }
+
+    std::string padded = WritePng("padded.png", 4, 4, 4, std::vector<unsigned char>(64, 0x80));
+    int w = -1, h = -1, d = -1;
+    unsigned char* small = game.LoadImageData(String(padded.c_str()), &w, &h, &d);
+    EXPECT_NE(small, nullptr);
+    free(small);
+    // The same picture with trailing bytes past the file bound (sparse: no disk is used).
+    ASSERT_EQ(truncate(padded.c_str(), (off_t{32} << 20) + 1), 0);
+    EXPECT_EQ(game.LoadImageData(String(padded.c_str()), &w, &h, &d), nullptr);
+    std::remove(padded.c_str());
 }
 
 }  // namespace

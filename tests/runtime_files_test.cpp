@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,59 @@ TEST_F(InFreshFolder, SaveIntoAVanishedFolderFails) {
     ASSERT_EQ(rmdir(inner.c_str()), 0);
     EXPECT_EQ(game.SaveState(String("x")), -1);
     EXPECT_EQ(game.LoadState(), String());
+}
+
+// ---- files too large to read whole ----
+
+// A state past 1 MiB, one that never ends or something that is no file loads as a damaged record (empty text) at
+// once, and stays on disk as it was.
+TEST_F(InFreshFolder, OversizedEndlessOrOddStateLoadsEmptyAndStays) {
+    const size_t kBound = size_t{1} << 20;
+    WriteFile(".velkorstate", std::string(kBound, 'x'));
+    EXPECT_EQ(game.LoadState().Length(), int(kBound)) << "a state of exactly the bound loads";
+
+    WriteFile(".velkorstate", std::string(kBound + 1, 'x'));
+    EXPECT_EQ(game.LoadState(), String());
+    EXPECT_EQ(Status(".velkorstate").st_size, off_t(kBound + 1));
+
+    WriteFile(".velkorstate", std::string(size_t{64} << 20, '|'));
+    EXPECT_EQ(game.LoadState(), String());
+    EXPECT_EQ(Status(".velkorstate").st_size, off_t{64} << 20);
+
+    struct Odd { const char* what; std::function<void()> make; };
+    const Odd odd[] = {
+        {"link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", ".velkorstate"), 0); }},
+        {"pipe nobody writes to", [] { ASSERT_EQ(mkfifo(".velkorstate", 0644), 0); }},
+        {"folder", [] { ASSERT_EQ(mkdir(".velkorstate", 0755), 0); }},
+    };
+    for (const Odd& o : odd) {
+        std::system("rm -rf .velkorstate");
+        o.make();
+        mode_t type = Status(".velkorstate").st_mode & S_IFMT;
+        EXPECT_EQ(game.LoadState(), String()) << o.what;
+        EXPECT_EQ(Status(".velkorstate").st_mode & S_IFMT, type) << o.what;
+    }
+}
+
+TEST_F(InFreshFolder, WholeFilesPastTheirBoundLoadAsNothing) {
+    // Sparse files: the bytes read as zeros and cost no disk.
+    for (off_t size : {off_t{64} << 20, (off_t{64} << 20) + 1}) {
+        WriteFile("big.bin", "");
+        ASSERT_EQ(truncate("big.bin", size), 0);
+        bool fits = size == off_t{64} << 20;
+        int length = -1;
+        unsigned char* data = game.LoadData(String("big.bin"), &length);
+        EXPECT_EQ(data != nullptr, fits) << size;
+        EXPECT_EQ(length, fits ? int(size) : -1);
+        std::free(data);
+        if (!fits) {
+            EXPECT_EQ(game.LoadString(String("big.bin")), String());
+        }
+    }
+    int length = -1;
+    EXPECT_EQ(game.LoadData(String("/dev/zero"), &length), nullptr);
+    EXPECT_EQ(length, -1);
+    EXPECT_EQ(game.LoadString(String("/dev/zero")), String());
 }
 
 // ---- what the player set up around the state file ----
