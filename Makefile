@@ -11,7 +11,9 @@ SOAK_MINUTES ?= 10
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TARGET_MESSAGES=OFF
 QUIET_MAKE := -- --no-print-directory
 
-.PHONY: deps build build-asan build-fuzz run test bench install uninstall soak clean
+PACKAGES := $(BUILD)/packages
+
+.PHONY: deps build build-asan build-fuzz run test bench install uninstall soak clean deb package-test
 
 deps:
 	@tools/install-deps.sh
@@ -34,10 +36,21 @@ run: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target glimmerdeck glimmerdeck-scores data $(QUIET_MAKE)
 	@tools/run-game.sh $(BUILD)
 
-# The bounded fuzzing and the sanitizer pass run first so that the summary of the plain build is the last thing
-# printed; all three must pass.
-test: build build-asan build-fuzz
-	@tools/with-xvfb.sh tools/run-tests.sh $(FUZZ_BUILD) $(ASAN_BUILD) $(BUILD)
+# The package checks, the bounded fuzzing and the sanitizer pass run first so that the summary of the plain build is
+# the last thing printed; all must pass.
+test: build build-asan build-fuzz deb
+	@status=0; \
+	tools/with-xvfb.sh tools/package-test.sh $(PACKAGES) || status=1; \
+	tools/with-xvfb.sh tools/run-tests.sh $(FUZZ_BUILD) $(ASAN_BUILD) $(BUILD) || status=1; \
+	exit $$status
+
+# The Debian packages (game, data, score service), built without tests from a copy of the tree.
+deb: deps
+	@JOBS=$(JOBS) tools/make-deb.sh $(PACKAGES)
+
+# The packages checked as a user gets them: lintian, metadata validators, file list, the unpacked game and service.
+package-test: deb
+	@tools/with-xvfb.sh tools/package-test.sh $(PACKAGES)
 
 bench: build
 	@tools/with-xvfb.sh cmake --build $(BUILD) --target run-bench

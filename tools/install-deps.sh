@@ -20,6 +20,8 @@ packages=(
   postgresql-15
   # systemd-analyze, which checks the score service's unit
   systemd
+  # the Debian packages and their checks (make deb, make package-test)
+  debhelper dpkg-dev lintian appstream desktop-file-utils curl
 )
 
 missing=()
