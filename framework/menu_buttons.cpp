@@ -1,4 +1,7 @@
 // menu_buttons.cpp -- the menus' widgets: the text button and the option row with its toggle and scale
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/draw.h"
 #include "framework/menu.h"
 #include "framework/menu_local.h"
@@ -108,8 +111,10 @@ int bb_truv_Option(float y, int setting, int row, int icon, String label, int mi
 
     if (highlighted) {
         if (lock[kStepLock] == 0 && (Held(kControlLeft) || Held(kControlRight))) {
-            if (Held(kControlLeft)) value -= 1;
-            if (Held(kControlRight)) value += 1;
+            // Stepped in wide arithmetic: a stored value at either end of the int range (a hand-made record) is
+            // clamped below instead of overflowing.
+            int64_t stepped = int64_t{value} + (Held(kControlRight) ? 1 : 0) - (Held(kControlLeft) ? 1 : 0);
+            value = static_cast<int>(std::max<int64_t>(min, std::min<int64_t>(max, stepped)));
             lock[kStepLock] = 1;
             bb_truv_PlaySFX(kEffectMove);
         }

@@ -1,4 +1,6 @@
 // flow_menu.cpp -- the return to the menu after a game: the local top five, the last five games, the games count
+#include <cstdint>
+
 #include "game/game_local.h"
 #include "game/my_game.h"
 
@@ -43,6 +45,8 @@ int RecordScore(const Array<int>& table, int difficulty, int score, int events) 
 
 bool SubmitsAfterGame(int gamesPlayed, int rank) { return gamesPlayed % 5 == 1 || rank == 0; }
 
+int CountOneMore(int count) { return count < INT32_MAX ? count + 1 : count; }
+
 }  // namespace game
 
 // ---- back to the menu ----
@@ -61,7 +65,7 @@ int c_MyGame::p_GotoMenu() {
     int events = static_cast<int>(bb_truv_plr[kPlrEvents]);
     bb_truv_TRUV_LastRank = RecordScore(bb_truv_TRUV_Score, difficulty, score, events);
 
-    bb_truv_TRUV_Set[kSettingGamesPlayed] += 1;
+    bb_truv_TRUV_Set[kSettingGamesPlayed] = CountOneMore(bb_truv_TRUV_Set[kSettingGamesPlayed]);
     if (SubmitsAfterGame(bb_truv_TRUV_Set[kSettingGamesPlayed], bb_truv_TRUV_LastRank)) p_SendScores(0);
     bb_truv_Save();
     return 0;

@@ -84,6 +84,9 @@ void DrawOnlineTarget(const Arena& arena, const Array<int>& onlineScores, const 
 int RecordScore(const Array<int>& table, int difficulty, int score, int events);
 // Scores go to the service after the first, sixth, eleventh ... finished game, and after any new best.
 bool SubmitsAfterGame(int gamesPlayed, int rank);
+// A count that only grows (games played): it stops at the largest int instead of overflowing, in every build, so the
+// record written back still holds a number its own checks accept.
+int CountOneMore(int count);
 
 // ---- helpers shared by the rule files ----
 

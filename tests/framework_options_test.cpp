@@ -98,6 +98,20 @@ TEST_F(OptionsTest, OneTouchOnAVolumeMarkSetsItWhicheverRowWasHighlighted) {
     EXPECT_EQ(StoredSetting(1), "3");
 }
 
+// A hand-made record may hold a switch at either end of the int range; a step is clamped instead of overflowing.
+TEST_F(OptionsTest, StepsFromAStoredValueAtTheIntLimitsStayInRange) {
+    struct Case { int stored; int key; int expected; };
+    const Case cases[] = {{2147483647, kRight, 1}, {2147483647, kLeft, 1}, {-2147483647 - 1, kLeft, 0},
+                          {-2147483647 - 1, kRight, 0}};
+    for (const Case& c : cases) {
+        bb_truv_TRUV_MenuPos[49] = 4;  // "Invert Y - Left Stick", settings entry 11
+        bb_truv_TRUV_Set[11] = c.stored;
+        // The step comes in the row's first update, before anything has clamped the stored value.
+        Tap(c.key, Options);
+        EXPECT_EQ(bb_truv_TRUV_Set[11], c.expected) << c.stored << " " << c.key;
+    }
+}
+
 TEST_F(OptionsTest, UpAndDownStayWithinTheRows) {
     Update(Options);
     for (int i = 0; i < 12; ++i) Tap(kDown, Options);

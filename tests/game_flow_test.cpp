@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "framework/settings.h"
 #include "framework/state.h"
 #include "tests/game_rules_fixture.h"
 
@@ -263,6 +264,34 @@ TEST_F(GameFlowTest, ReturningToTheMenuRecordsTheScoreCountsTheGameAndSaves) {
     std::ifstream state(".velkorstate");
     std::string record((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
     EXPECT_EQ(0u, record.rfind("TRUV_v2.0|", 0)) << "the settings record is saved";
+}
+
+// A valid record whose games-played count (settings entry 5) sits at the int limit: finishing a game keeps it
+// there, the same in every build, and the record written back passes its own checks at the next start.
+TEST_F(GameFlowTest, GamesPlayedStopsAtTheLimitAndTheSavedRecordStaysValid) {
+    struct Case { int before, after; };
+    const Case cases[] = {{2147483646, 2147483647}, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        // The fixture: the record an earlier run saved with that count and a volume other than the default.
+        bb_truv_TRUV_Set[5] = c.before;
+        bb_truv_TRUV_Set[0] = 3;
+        bb_truv_Save();
+        bb_truv_TRUV_Set[5] = 0;
+        bb_truv_Load();
+        ASSERT_EQ(c.before, bb_truv_TRUV_Set[5]);
+
+        bb_truv_TRUV_GameType = 1;
+        bb_truv_plr[kPlrScore] = 10.0f;
+        game_.p_GotoMenu();
+        EXPECT_EQ(c.after, bb_truv_TRUV_Set[5]);
+
+        bb_truv_TRUV_Set[5] = 0;
+        bb_truv_TRUV_Set[0] = 7;
+        bb_truv_Load();
+        EXPECT_EQ(c.after, bb_truv_TRUV_Set[5]);
+        EXPECT_EQ(3, bb_truv_TRUV_Set[0]) << "the settings check failed, so the defaults came back";
+    }
 }
 
 }  // namespace
