@@ -48,7 +48,13 @@ c_Frame* FrameOf(const Ref<c_Image>& image, int frame) {
     return image->m_frames[frame].get();
 }
 
-void DrawFrame(gxtkGraphics* device, c_Image& image, const c_Frame& f, float x, float y) {
+void DrawFrame(gxtkGraphics* device, c_Image& image, c_Frame& f, float x, float y) {
+    if (gxtkShortcuts().trimFrames && image.m_surface) {
+        // Only the frame's texels with alpha above 0 can change a pixel; the device keeps the quad to them.
+        device->DrawFramePart(image.m_surface, x - image.m_tx, y - image.m_ty, f.m_x, f.m_y, image.m_width,
+                              image.m_height, image.VisibleBox(f));
+        return;
+    }
     if (image.m_flags & kImageFullFrame) {
         device->DrawSurface(image.m_surface, x - image.m_tx, y - image.m_ty);
     } else {

@@ -16,6 +16,11 @@ public:
     int m_y = 0;
 
     Ref<c_Frame> m_new(int x, int y);
+
+    // The part of the frame that shows, worked out from the surface's pixels for the rectangle and pixel
+    // version below; recomputed when any of them changes.
+    gxtkVisibleBox m_visible;
+    int m_visibleFor[5] = {0, 0, 0, 0, -1};  // x, y, width, height, pixel version
 };
 
 // Image flags.
@@ -49,6 +54,9 @@ public:
                          Ref<c_Image> source, int srcX, int srcY, int srcWidth, int srcHeight);
     int p_ApplyFlags(int flags);
     int p_SetHandle(float x, float y);
+
+    // What of a frame shows (cached in the frame).
+    const gxtkVisibleBox& VisibleBox(c_Frame& frame);
 };
 
 // The one record of drawing state the module functions share.

@@ -1,4 +1,6 @@
 // image.cpp -- images cut into frames, their flags and handles, loading them, and the font
+#include <algorithm>
+
 #include "graphics/graphics.h"
 #include "runtime/error.h"
 #include "runtime/files.h"
@@ -72,6 +74,34 @@ int c_Image::p_ApplyFlags(int flags) {
     return 0;
 }
 
+const gxtkVisibleBox& c_Image::VisibleBox(c_Frame& frame) {
+    int* key = frame.m_visibleFor;
+    int version = m_surface->PixelVersion();
+    if (key[0] != frame.m_x || key[1] != frame.m_y || key[2] != m_width || key[3] != m_height || key[4] != version) {
+        // One texel around the frame as well: a pixel on the quad's very edge may sample just past it.
+        int x0 = std::max(0, frame.m_x - 1), y0 = std::max(0, frame.m_y - 1);
+        int x1 = std::min(m_surface->Width(), frame.m_x + m_width + 1);
+        int y1 = std::min(m_surface->Height(), frame.m_y + m_height + 1);
+        gxtkVisibleBox box;
+        if (m_width <= 0 || m_height <= 0 || x1 <= x0 || y1 <= y0) {
+            box.known = false;  // nothing sensible to cut: drawn as it is
+        } else {
+            box = m_surface->VisibleBox(x0, y0, x1 - x0, y1 - y0);
+            // Opaque only if every texel the quad can reach is.
+            box.opaque = box.opaque && box.width == x1 - x0 && box.height == y1 - y0;
+            box.x += x0 - frame.m_x;
+            box.y += y0 - frame.m_y;
+        }
+        frame.m_visible = box;
+        key[0] = frame.m_x;
+        key[1] = frame.m_y;
+        key[2] = m_width;
+        key[3] = m_height;
+        key[4] = version;
+    }
+    return frame.m_visible;
+}
+
 int c_Image::p_SetHandle(float x, float y) {
     m_tx = x;
     m_ty = y;
@@ -81,19 +111,32 @@ int c_Image::p_SetHandle(float x, float y) {
 
 // ---- loading ----
 
+namespace {
+
+// Works out what each frame shows while the pixels are at hand, then lets the pixels go: the texture holds
+// them, and the kept file gives them back if a new window or a write needs them.
+Ref<c_Image> Loaded(Ref<c_Image> image) {
+    for (const Ref<c_Frame>& frame : image->m_frames) image->VisibleBox(*frame);
+    image->m_surface->ReleasePixels();
+    return image;
+}
+
+}  // namespace
+
 Ref<c_Image> bb_graphics_LoadImage(String path, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
     Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
     if (!surface) return nullptr;
-    return std::make_shared<c_Image>()->m_new()->p_Init(surface, frameCount, flags);
+    return Loaded(std::make_shared<c_Image>()->m_new()->p_Init(surface, frameCount, flags));
 }
 
 Ref<c_Image> bb_graphics_LoadImage2(String path, int frameWidth, int frameHeight, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
     Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
     if (!surface) return nullptr;
-    return std::make_shared<c_Image>()->m_new()->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags,
-                                                         nullptr, 0, 0, surface->Width(), surface->Height());
+    return Loaded(std::make_shared<c_Image>()->m_new()->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount,
+                                                                flags, nullptr, 0, 0, surface->Width(),
+                                                                surface->Height()));
 }
 
 // ---- font ----

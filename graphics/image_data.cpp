@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/surface.h"
 #include "runtime/files.h"
 #include "runtime/glfw_game.h"
 
@@ -18,12 +19,24 @@ constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
 constexpr int kMaxImageSide = 8192;
 
 // Only PNG reaches the decoder: stb_image's other decoders carry known faults, and PNG is the game's one format.
-bool HasPngSignature(const std::string& bytes) {
+bool HasPngSignature(const unsigned char* bytes, size_t size) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+    return size >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
 }
 
 }  // namespace
+
+// ---- decoding ----
+
+unsigned char* gxtkDecodeImage(const unsigned char* bytes, size_t size, int* width, int* height, int* depth) {
+    if (!bytes || size > kMaxImageFileBytes || !HasPngSignature(bytes, size)) return nullptr;
+    int length = static_cast<int>(size);
+    // The header states the size the decoder will allocate for; a small file may state a huge one.
+    int statedWidth = 0, statedHeight = 0, statedDepth = 0;
+    if (!stbi_info_from_memory(bytes, length, &statedWidth, &statedHeight, &statedDepth)) return nullptr;
+    if (statedWidth > kMaxImageSide || statedHeight > kMaxImageSide) return nullptr;
+    return stbi_load_from_memory(bytes, length, width, height, depth, 0);
+}
 
 // ---- the platform's image loader ----
 
@@ -33,13 +46,6 @@ unsigned char* BBGlfwGame::LoadImageData(String path, int* width, int* height, i
     std::string bytes;
     bool whole = bbReadAtMost(file, kMaxImageFileBytes, bytes);
     fclose(file);
-    if (!whole || !HasPngSignature(bytes)) return nullptr;
-
-    const auto* png = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int length = static_cast<int>(bytes.size());
-    // The header states the size the decoder will allocate for; a small file may state a huge one.
-    int statedWidth = 0, statedHeight = 0, statedDepth = 0;
-    if (!stbi_info_from_memory(png, length, &statedWidth, &statedHeight, &statedDepth)) return nullptr;
-    if (statedWidth > kMaxImageSide || statedHeight > kMaxImageSide) return nullptr;
-    return stbi_load_from_memory(png, length, width, height, depth, 0);
+    if (!whole) return nullptr;
+    return gxtkDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width, height, depth);
 }

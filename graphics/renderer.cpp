@@ -3,7 +3,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "graphics/surface.h"
 
@@ -11,12 +13,72 @@
 
 namespace {
 
+constexpr int kMaxClip = 64;
+
+// A frame's transparent margin is cut away only when it saves at least this many pixels: the cut costs a batch
+// of its own and two scissor changes.
+constexpr float kTrimMinPixels = 4096;  // polygons counted for the fragment statistics are cut to this many corners
+
 // Untextured primitives batch under "no surface".
 const Ref<gxtkSurface> kNoSurface;
 
 constexpr float kTwoPi = 6.2831855f;
 
+// Area of a convex polygon clipped to a rectangle (Sutherland-Hodgman against the four edges).
+double ClippedArea(const gxtkVertex* v, int n, float x0, float y0, float x1, float y1) {
+    float bufA[2 * (kMaxClip + 4)], bufB[2 * (kMaxClip + 4)];
+    if (n > kMaxClip) n = kMaxClip;
+    int count = n;
+    for (int i = 0; i < n; ++i) {
+        bufA[2 * i] = v[i].x;
+        bufA[2 * i + 1] = v[i].y;
+    }
+    float* in = bufA;
+    float* out = bufB;
+    for (int edge = 0; edge < 4 && count > 0; ++edge) {
+        int axis = edge & 1;                       // 0: x, 1: y
+        float limit = edge < 2 ? (axis ? y0 : x0) : (axis ? y1 : x1);
+        float sign = edge < 2 ? 1.0f : -1.0f;      // inside when sign * (c - limit) >= 0
+        int produced = 0;
+        for (int i = 0; i < count; ++i) {
+            const float* a = &in[2 * i];
+            const float* b = &in[2 * ((i + 1) % count)];
+            float da = sign * (a[axis] - limit), db = sign * (b[axis] - limit);
+            if (da >= 0) {
+                out[2 * produced] = a[0];
+                out[2 * produced + 1] = a[1];
+                ++produced;
+            }
+            if ((da >= 0) != (db >= 0)) {
+                float t = da / (da - db);
+                out[2 * produced] = a[0] + (b[0] - a[0]) * t;
+                out[2 * produced + 1] = a[1] + (b[1] - a[1]) * t;
+                ++produced;
+            }
+        }
+        count = produced;
+        std::swap(in, out);
+    }
+    double twice = 0;
+    for (int i = 0; i < count; ++i) {
+        const float* a = &in[2 * i];
+        const float* b = &in[2 * ((i + 1) % count)];
+        twice += static_cast<double>(a[0]) * b[1] - static_cast<double>(b[0]) * a[1];
+    }
+    return std::fabs(twice) * 0.5;
+}
+
 }  // namespace
+
+gxtkDrawShortcuts& gxtkShortcuts() {
+    static gxtkDrawShortcuts shortcuts = [] {
+        gxtkDrawShortcuts s;
+        const char* everything = getenv("GLIM_DRAW_EVERYTHING");
+        if (everything && *everything && *everything != '0') s.SetAll(false);
+        return s;
+    }();
+    return shortcuts;
+}
 
 // ---- construction and frame ----
 
@@ -68,8 +130,19 @@ int gxtkGraphics::BeginRender() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
+    glBlending_ = true;
+    glTexturing_ = false;
+    gxtkSurface::ForgetBoundTexture();
+    blend_ = 0;
+    clipX0_ = clipY0_ = 0;
+    clipX1_ = static_cast<float>(width_);
+    clipY1_ = static_cast<float>(height_);
+    clipKnown_ = true;
+    scissorOn_ = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorGl_);
 
     vertexCount_ = 0;
+    opaqueQuads_ = 0;
     return 1;
 }
 
@@ -92,6 +165,7 @@ void gxtkGraphics::UpdatePackedColor() {
 
 int gxtkGraphics::Cls(float red, float green, float blue) {
     vertexCount_ = 0;
+    opaqueQuads_ = 0;
     glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     return 0;
@@ -113,6 +187,7 @@ int gxtkGraphics::SetColor(float red, float green, float blue) {
 
 int gxtkGraphics::SetBlend(int blend) {
     if (vertexCount_) Flush();
+    blend_ = blend == 1 ? 1 : 0;
     if (blend == 1) {
         glBlendFunc(GL_ONE, GL_ONE);
     } else {
@@ -125,9 +200,30 @@ int gxtkGraphics::SetScissor(int x, int y, int width, int height) {
     if (vertexCount_) Flush();
     if (x == 0 && y == 0 && width == Width() && height == Height()) {
         glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
+        clipKnown_ = true;
+        clipX0_ = clipY0_ = 0;
+        clipX1_ = static_cast<float>(width_);
+        clipY1_ = static_cast<float>(height_);
     } else {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, Height() - y - height, width, height);
+        scissorOn_ = true;
+        scissorGl_[0] = x;
+        scissorGl_[1] = Height() - y - height;
+        scissorGl_[2] = width;
+        scissorGl_[3] = height;
+        // GL takes a negative size as an error and leaves the old box; nothing is known to be hidden then.
+        clipKnown_ = width >= 0 && height >= 0;
+        if (!clipKnown_) {
+            clipX0_ = clipY0_ = -1e30f;
+            clipX1_ = clipY1_ = 1e30f;
+        } else {
+            clipX0_ = std::max(0.0f, static_cast<float>(x));
+            clipY0_ = std::max(0.0f, static_cast<float>(y));
+            clipX1_ = std::min(static_cast<float>(width_), static_cast<float>(x) + width);
+            clipY1_ = std::min(static_cast<float>(height_), static_cast<float>(y) + height);
+        }
     }
     return 0;
 }
@@ -152,43 +248,142 @@ gxtkVertex* gxtkGraphics::Begin(int type, int count, const Ref<gxtkSurface>& sur
         if (surface.get() != primSurface_.get()) primSurface_ = surface;
     }
     gxtkVertex* first = &vertices_[vertexCount_];
+    if (type == 4 && count == 4) quadOpaque_[vertexCount_ / 4] = false;
     vertexCount_ += count;
     return first;
+}
+
+void gxtkGraphics::SetBlending(bool on) {
+    if (on == glBlending_) return;
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBlending_ = on;
+}
+
+void gxtkGraphics::DrawRun(int firstQuad, int quads) {
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, quadIndices_ + firstQuad * 6);
+    ++stats_.drawCalls;
+}
+
+void gxtkGraphics::CountFragments() {
+    float x0 = std::max(0.0f, clipX0_), y0 = std::max(0.0f, clipY0_);
+    float x1 = std::min(static_cast<float>(width_), clipX1_), y1 = std::min(static_cast<float>(height_), clipY1_);
+    if (x1 <= x0 || y1 <= y0) return;
+    switch (primType_) {
+    case 1: stats_.fragments += vertexCount_; break;
+    case 2:
+        for (int i = 0; i + 1 < vertexCount_; i += 2) {
+            stats_.fragments += std::max(std::fabs(vertices_[i + 1].x - vertices_[i].x),
+                                         std::fabs(vertices_[i + 1].y - vertices_[i].y));
+        }
+        break;
+    default:
+        for (int first = 0; first + primType_ <= vertexCount_; first += primType_) {
+            stats_.fragments += ClippedArea(&vertices_[first], primType_, x0, y0, x1, y1);
+        }
+        break;
+    }
 }
 
 void gxtkGraphics::Flush() {
     if (!vertexCount_) return;
     ++stats_.flushes;
+    if (stats_.countFragments) CountFragments();
     if (primSurface_) {
-        glEnable(GL_TEXTURE_2D);
+        if (!glTexturing_) {
+            glEnable(GL_TEXTURE_2D);
+            glTexturing_ = true;
+        }
         primSurface_->Bind();
+    } else if (glTexturing_) {
+        glDisable(GL_TEXTURE_2D);
+        glTexturing_ = false;
     }
     switch (primType_) {
     case 1:
+        SetBlending(true);
         glDrawArrays(GL_POINTS, 0, vertexCount_);
         ++stats_.drawCalls;
         break;
     case 2:
+        SetBlending(true);
         glDrawArrays(GL_LINES, 0, vertexCount_);
         ++stats_.drawCalls;
         break;
     case 3:
+        SetBlending(true);
         glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
         ++stats_.drawCalls;
         break;
-    case 4:
-        glDrawElements(GL_TRIANGLES, vertexCount_ / 4 * 6, GL_UNSIGNED_SHORT, quadIndices_);
-        ++stats_.drawCalls;
+    case 4: {
+        int quads = vertexCount_ / 4;
+        if (opaqueQuads_ == 0 || blend_ != 0) {
+            SetBlending(true);
+            DrawRun(0, quads);
+        } else {
+            // Runs of quads that cover what lies beneath them are drawn with blending off: the picture is the
+            // same, and the rasteriser may then skip whatever those quads hide.
+            int start = 0;
+            while (start < quads) {
+                bool opaque = quadOpaque_[start];
+                int end = start + 1;
+                while (end < quads && quadOpaque_[end] == opaque) ++end;
+                SetBlending(!opaque);
+                DrawRun(start, end - start);
+                start = end;
+            }
+        }
         break;
+    }
     default:
+        SetBlending(true);
         for (int first = 0; first < vertexCount_; first += primType_) {
             glDrawArrays(GL_TRIANGLE_FAN, first, primType_);
             ++stats_.drawCalls;
         }
         break;
     }
-    if (primSurface_) glDisable(GL_TEXTURE_2D);
     vertexCount_ = 0;
+    opaqueQuads_ = 0;
+}
+
+// ---- shortcuts ----
+
+bool gxtkGraphics::Unseen(const float* px, const float* py, int n) const {
+    if (!gxtkShortcuts().dropHidden) return false;
+    // Adds nothing in either blend mode: zero colour and zero alpha leave the destination as it is.
+    if (packedColor_ == 0) return true;
+    float minX = px[0], maxX = px[0], minY = py[0], maxY = py[0];
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(px[i]) || std::isnan(py[i])) return false;  // left to GL as before
+        minX = std::min(minX, px[i]);
+        maxX = std::max(maxX, px[i]);
+        minY = std::min(minY, py[i]);
+        maxY = std::max(maxY, py[i]);
+    }
+    // A pixel is drawn only when its centre is inside the shape, so touching the box's edge is not enough.
+    return maxX <= clipX0_ || minX >= clipX1_ || maxY <= clipY0_ || minY >= clipY1_;
+}
+
+bool gxtkGraphics::CoversWindow(const float* px, const float* py) const {
+    // Axis-aligned in window space: corners 0 and 2 are opposite, 1 and 3 share their coordinates.
+    if (!(px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3])) return false;
+    float minX = std::min(px[0], px[1]), maxX = std::max(px[0], px[1]);
+    float minY = std::min(py[0], py[2]), maxY = std::max(py[0], py[2]);
+    return minX <= 0 && minY <= 0 && maxX >= width_ && maxY >= height_;
+}
+
+void gxtkGraphics::AppendQuad(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
+                              const float* pv, bool opaque) {
+    gxtkVertex* out = Begin(4, 4, surface);
+    for (int i = 0; i < 4; ++i) out[i] = {px[i], py[i], pu ? pu[i] : 0.0f, pv ? pv[i] : 0.0f, packedColor_};
+    if (opaque && blend_ == 0 && (packedColor_ >> 24) == 0xff && gxtkShortcuts().opaqueRuns) {
+        quadOpaque_[vertexCount_ / 4 - 1] = true;
+        ++opaqueQuads_;
+    }
 }
 
 // ---- untextured primitives ----
@@ -218,13 +413,20 @@ int gxtkGraphics::DrawLine(float x0, float y0, float x1, float y1) {
 int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
     float px[4] = {x, x + w, x + w, x};
     float py[4] = {y, y, y + h, y + h};
-    gxtkVertex* v = Begin(4, 4, kNoSurface);
-    for (int i = 0; i < 4; ++i) {
-        Transform(px[i], py[i]);
-        v[i].x = px[i];
-        v[i].y = py[i];
-        v[i].color = packedColor_;
+    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
+    if (Unseen(px, py, 4)) return 0;
+    if (blend_ == 0 && (packedColor_ >> 24) == 0xff && gxtkShortcuts().clearCall && CoversWindow(px, py)) {
+        // Everything batched so far would be painted over: a clear of the same colour inside the same scissor
+        // box leaves exactly the pixels the rectangle would.
+        vertexCount_ = 0;
+        opaqueQuads_ = 0;
+        glClearColor((packedColor_ & 0xff) / 255.0f, (packedColor_ >> 8 & 0xff) / 255.0f,
+                     (packedColor_ >> 16 & 0xff) / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (stats_.countFragments) stats_.fragments += (clipX1_ - clipX0_) * (clipY1_ - clipY0_);
+        return 0;
     }
+    AppendQuad(kNoSurface, px, py, nullptr, nullptr, true);
     return 0;
 }
 
@@ -308,11 +510,9 @@ int gxtkGraphics::DrawSurface(const Ref<gxtkSurface>& surface, float x, float y)
     float py[4] = {y, y, y + h, y + h};
     float pu[4] = {0, u, u, 0};
     float pv[4] = {0, 0, v, v};
-    gxtkVertex* out = Begin(4, 4, surface);
-    for (int i = 0; i < 4; ++i) {
-        Transform(px[i], py[i]);
-        out[i] = {px[i], py[i], pu[i], pv[i], packedColor_};
-    }
+    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
+    if (Unseen(px, py, 4)) return 0;
+    AppendQuad(surface, px, py, pu, pv, false);
     return 0;
 }
 
@@ -329,10 +529,82 @@ int gxtkGraphics::DrawSurface2(const Ref<gxtkSurface>& surface, float x, float y
     float py[4] = {y, y, y + h, y + h};
     float pu[4] = {uL, uR, uR, uL};
     float pv[4] = {vT, vT, vB, vB};
-    gxtkVertex* out = Begin(4, 4, surface);
-    for (int i = 0; i < 4; ++i) {
-        Transform(px[i], py[i]);
-        out[i] = {px[i], py[i], pu[i], pv[i], packedColor_};
+    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
+    if (Unseen(px, py, 4)) return 0;
+    AppendQuad(surface, px, py, pu, pv, false);
+    return 0;
+}
+
+bool gxtkGraphics::QuadTouchesNaN(const float* px, const float* py) const {
+    for (int i = 0; i < 4; ++i)
+        if (std::isnan(px[i]) || std::isnan(py[i])) return true;
+    return false;
+}
+
+int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
+                                int srcH, const gxtkVisibleBox& shows) {
+    if (!surface) return 0;
+    // The quad and its texture coordinates exactly as DrawSurface2 makes them.
+    float w = static_cast<float>(srcW);
+    float h = static_cast<float>(srcH);
+    float uL = srcX * surface->uscale;
+    float vT = srcY * surface->vscale;
+    float uR = (srcX + srcW) * surface->uscale;
+    float vB = (srcY + srcH) * surface->vscale;
+    float px[4] = {x, x + w, x + w, x};
+    float py[4] = {y, y, y + h, y + h};
+    float pu[4] = {uL, uR, uR, uL};
+    float pv[4] = {vT, vT, vB, vB};
+    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
+    if (Unseen(px, py, 4)) return 0;
+    if (!shows.known || QuadTouchesNaN(px, py) || !clipKnown_) {
+        AppendQuad(surface, px, py, pu, pv, false);
+        return 0;
+    }
+    // Nothing with alpha above 0 anywhere the quad can sample: no pixel would change.
+    if (shows.width <= 0 || shows.height <= 0) return 0;
+
+    // Pixels whose centres lie within a pixel of the visible texels' box on screen; every other pixel of the
+    // quad samples a texel with alpha 0 and keeps its colour.
+    float bx0 = x + shows.x, by0 = y + shows.y;
+    float bx[4] = {bx0, bx0 + shows.width, bx0 + shows.width, bx0};
+    float by[4] = {by0, by0, by0 + shows.height, by0 + shows.height};
+    for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
+    float minX = *std::min_element(bx, bx + 4), maxX = *std::max_element(bx, bx + 4);
+    float minY = *std::min_element(by, by + 4), maxY = *std::max_element(by, by + 4);
+    float left = std::max(clipX0_, std::floor(minX) - 1), right = std::min(clipX1_, std::ceil(maxX) + 1);
+    float top = std::max(clipY0_, std::floor(minY) - 1), bottom = std::min(clipY1_, std::ceil(maxY) + 1);
+    if (right <= left || bottom <= top) return 0;
+
+    float quadArea = std::fabs((px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]));
+    float clipArea = (clipX1_ - clipX0_) * (clipY1_ - clipY0_);
+    float kept = (right - left) * (bottom - top);
+    bool opaque = shows.opaque;
+    if (std::min(quadArea, clipArea) - kept < kTrimMinPixels) {
+        AppendQuad(surface, px, py, pu, pv, opaque);
+        return 0;
+    }
+
+    // A batch of its own inside the smaller box, then the caller's scissor state again.
+    if (vertexCount_) Flush();
+    float saved[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
+    clipX0_ = left;
+    clipY0_ = top;
+    clipX1_ = right;
+    clipY1_ = bottom;
+    if (!scissorOn_) glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<int>(left), height_ - static_cast<int>(bottom), static_cast<int>(right - left),
+              static_cast<int>(bottom - top));
+    AppendQuad(surface, px, py, pu, pv, opaque);
+    Flush();
+    clipX0_ = saved[0];
+    clipY0_ = saved[1];
+    clipX1_ = saved[2];
+    clipY1_ = saved[3];
+    if (scissorOn_) {
+        glScissor(scissorGl_[0], scissorGl_[1], scissorGl_[2], scissorGl_[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
     return 0;
 }

@@ -6,8 +6,7 @@
 #include "core/array.h"
 #include "core/object.h"
 #include "core/string.h"
-
-class gxtkSurface;
+#include "graphics/surface.h"
 
 // ---- types ----
 
@@ -23,7 +22,21 @@ static_assert(sizeof(gxtkVertex) == 20, "GL is handed a 20-byte stride");
 struct gxtkRenderStats {
     long long flushes = 0;    // batches handed to GL
     long long drawCalls = 0;  // glDrawArrays / glDrawElements calls those batches took
+    double fragments = 0;     // window pixels covered by the primitives handed to GL, counted only when asked
+    bool countFragments = false;
 };
+
+// Ways of leaving out work that changes no pixel. All are on unless GLIM_DRAW_EVERYTHING is set in the
+// environment when the first device is made; tests and benchmarks switch them to compare pictures and costs.
+struct gxtkDrawShortcuts {
+    bool trimFrames = true;    // image frames are drawn only over their texels with alpha above 0
+    bool dropHidden = true;    // quads outside the window or scissor box, and colourless ones, are not batched
+    bool clearCall = true;     // an opaque rectangle over the whole window becomes a clear
+    bool opaqueRuns = true;    // runs of opaque quads in alpha blending are drawn with blending off
+
+    void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = on; }
+};
+gxtkDrawShortcuts& gxtkShortcuts();
 
 // ---- the device ----
 
@@ -72,6 +85,12 @@ public:
                              int height, int offset, int pitch);
 
     // ---- batch ----
+    // DrawSurface2 for a frame whose texels the caller knows: `shows` is the box, relative to the frame, outside
+    // which every texel the quad can sample has alpha 0, and says whether all of them have full alpha. The quad
+    // is the same as DrawSurface2's; a large transparent margin is cut away by the scissor box, which leaves the
+    // texel every remaining pixel samples as it was.
+    int DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW, int srcH,
+                      const gxtkVisibleBox& shows);
     // Reserves count vertices of one primitive kind (the kind's code is its vertex count), flushing first when
     // the kind, the texture or the room changes; returns where to write them.
     gxtkVertex* Begin(int type, int count, const Ref<gxtkSurface>& surface);
@@ -80,6 +99,7 @@ public:
 
     // ---- inspection ----
     const gxtkRenderStats& Stats() const { return stats_; }
+    gxtkRenderStats& Stats() { return stats_; }
     int PendingVertices() const { return vertexCount_; }
     int PrimitiveType() const { return primType_; }
     bool Transformed() const { return transformed_; }
@@ -88,6 +108,16 @@ public:
 
 private:
     void ReadWindowSize();
+    // True when the n transformed corners cannot touch a pixel of the window or scissor box, or the current
+    // colour leaves every pixel as it is.
+    bool Unseen(const float* px, const float* py, int n) const;
+    bool CoversWindow(const float* px, const float* py) const;
+    bool QuadTouchesNaN(const float* px, const float* py) const;
+    void AppendQuad(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
+                    const float* pv, bool opaque);
+    void DrawRun(int firstQuad, int quads);
+    void SetBlending(bool on);
+    void CountFragments();
     void UpdatePackedColor();
     void Transform(float& x, float& y) const {
         if (!transformed_) return;
@@ -105,8 +135,18 @@ private:
     bool transformed_ = false;
     gxtkVertex vertices_[kMaxVertices];
     uint16_t quadIndices_[kMaxQuads * 6];
+    bool quadOpaque_[kMaxQuads];   // per quad of a quad batch: may be drawn with blending off
+    int opaqueQuads_ = 0;          // how many of the batch's quads are
     int primType_ = 0;
     int vertexCount_ = 0;
+    int blend_ = 0;
+    float clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // window or scissor box, top-left origin
+    bool clipKnown_ = true;                                    // false after a scissor box GL refused
+    bool scissorOn_ = false;
+    int scissorGl_[4] = {0, 0, 0, 0};                          // the box as last given to glScissor
+    // GL state as the device last left it this frame, so a flush sets only what changed.
+    bool glTexturing_ = false;
+    bool glBlending_ = true;
     // Held so a surface dropped by its image mid-frame still has pixels when the batch reaches GL.
     Ref<gxtkSurface> primSurface_;
     gxtkRenderStats stats_;

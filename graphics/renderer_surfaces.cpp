@@ -1,11 +1,32 @@
 // renderer_surfaces.cpp -- gxtkGraphics: making surfaces from files or empty, and moving pixels in and out
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
 #include "runtime/game.h"
+
+// ---- internal helpers ----
+
+namespace {
+
+// The whole file, or nothing if it cannot be read.
+std::vector<unsigned char> ReadWholeFile(String path) {
+    std::vector<unsigned char> bytes;
+    FILE* file = BBGame::_game->OpenFile(path, String("rb"));
+    if (!file) return bytes;
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    if (ferror(file)) bytes.clear();
+    fclose(file);
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+}  // namespace
 
 // ---- surfaces ----
 
@@ -15,6 +36,8 @@ int gxtkGraphics::LoadSurface__UNSAFE__(const Ref<gxtkSurface>& surface, String 
     unsigned char* data = BBGame::_game->LoadImageData(path, &width, &height, &depth);
     if (!data) return 0;
     surface->SetData(data, width, height, depth);
+    // The file is far smaller than its pixels: kept, it lets the pixels go once the texture holds them.
+    surface->KeepFileBytes(ReadWholeFile(path));
     return 1;
 }
 

@@ -28,7 +28,19 @@ int FormatForDepth(int depth, int current) {
     }
 }
 
+// The texture the device last bound in this frame and its window generation; 0 when unknown.
+uint32_t g_boundTexture = 0;
+int g_boundSeq = 0;
+
+void BindTexture(uint32_t texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    g_boundTexture = texture;
+    g_boundSeq = glfwGraphicsSeq;
+}
+
 }  // namespace
+
+void gxtkSurface::ForgetBoundTexture() { g_boundTexture = 0; }
 
 // ---- lifetime ----
 
@@ -38,17 +50,23 @@ int gxtkSurface::Discard() {
     if (seq == glfwGraphicsSeq && seq > 0) {
         GLuint name = texture;
         glDeleteTextures(1, &name);
+        if (g_boundTexture == texture) g_boundTexture = 0;
     }
     seq = -1;
     texture = 0;
     free(data);
     data = nullptr;
+    fileBytes_.clear();
+    fileBytes_.shrink_to_fit();
+    textureFromPixels_ = false;
+    ++pixelVersion_;
     return 0;
 }
 
 // ---- pixels ----
 
 void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
+    ++pixelVersion_;
     data = pixels;
     width = w;
     height = h;
@@ -74,11 +92,15 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* pixels, int 
     if (format != GL_RGBA) return;
     // A rectangle reaching outside the surface would write past its pixels: ignore it whole.
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h || !pixels) return;
+    // Pixels given back are decoded again first: the rest of the image must survive the write.
+    if (!data && !fileBytes_.empty() && !Redecode()) return;
     if (!data) {
         // Zeroed, so pixels never written read as transparent rather than as leftovers.
         data = static_cast<unsigned char*>(calloc(static_cast<size_t>(width) * height, 4));
         if (!data) return;
     }
+    written_ = true;
+    ++pixelVersion_;
     for (int i = 0; i < h; ++i) {
         const int* src = pixels + static_cast<ptrdiff_t>(i) * pitch;
         unsigned char* dst = data + (static_cast<size_t>(y + i) * width + x) * 4;
@@ -92,7 +114,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* pixels, int 
         }
     }
     if (seq != glfwGraphicsSeq || seq <= 0) return;  // the next Bind uploads everything
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (w == width) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -110,7 +132,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* pixels, int 
 void gxtkSurface::Bind() {
     if (glfwGraphicsSeq == 0) return;
     if (seq == glfwGraphicsSeq) {
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (g_boundTexture != texture || g_boundSeq != seq || texture == 0) BindTexture(texture);
         return;
     }
     // The texture of an older window died with its context; build a new one from the kept pixels.
@@ -118,7 +140,7 @@ void gxtkSurface::Bind() {
     GLuint name = 0;
     glGenTextures(1, &name);
     texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTexture(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -137,8 +159,92 @@ void gxtkSurface::Bind() {
     uscale = 1.0f / texWidth;
     vscale = 1.0f / texHeight;
 
+    // Pixels given back after an earlier upload are decoded again for this one, and given back again after.
+    bool released = PixelsReleased();
+    if (released) Redecode();
+    textureFromPixels_ = data != nullptr;
     if (data) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
     }
+    if (released) ReleasePixels();
+}
+
+// ---- pixels given back ----
+
+bool gxtkSurface::Redecode() {
+    int w = 0, h = 0, d = 0;
+    unsigned char* pixels = gxtkDecodeImage(fileBytes_.data(), fileBytes_.size(), &w, &h, &d);
+    // The file was read whole before; it decodes to the same image or not at all.
+    if (!pixels || w != width || h != height || d != depth) {
+        free(pixels);
+        return false;
+    }
+    int keptVersion = pixelVersion_;
+    SetData(pixels, w, h, d);
+    pixelVersion_ = keptVersion;  // the same pixels as before
+    return true;
+}
+
+bool gxtkSurface::ReleasePixels() {
+    if (!data || fileBytes_.empty() || written_) return false;
+    if (seq != glfwGraphicsSeq || seq <= 0 || !textureFromPixels_) return false;
+    free(data);
+    data = nullptr;
+    return true;
+}
+
+const unsigned char* gxtkSurface::Pixels() {
+    if (!data && !fileBytes_.empty()) Redecode();
+    return data;
+}
+
+// ---- what shows ----
+
+gxtkVisibleBox gxtkSurface::VisibleBox(int x, int y, int w, int h) {
+    gxtkVisibleBox whole{0, 0, w, h, format == GL_RGB || format == GL_LUMINANCE};
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return whole;
+    if (depth != 2 && depth != 4) return whole;
+    // An empty surface's texture holds whatever GL gave it; only pixels that reached it are known.
+    bool released = PixelsReleased();
+    if (!textureFromPixels_ && seq == glfwGraphicsSeq) return whole;
+    if (!textureFromPixels_ && !data && !released) return whole;
+    const unsigned char* pixels = Pixels();
+    if (!pixels) return whole;
+
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    bool opaque = true;
+    for (int row = 0; row < h; ++row) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y + row) * width + x) * depth + depth - 1;
+        int first = -1, last = -1;
+        for (int col = 0; col < w; ++col, p += depth) {
+            if (*p == 0) continue;
+            if (first < 0) first = col;
+            last = col;
+        }
+        if (first < 0) continue;
+        minX = first < minX ? first : minX;
+        maxX = last > maxX ? last : maxX;
+        minY = minY < row ? minY : row;
+        maxY = row;
+    }
+    gxtkVisibleBox box;
+    if (maxX < 0) {
+        box.opaque = false;
+    } else {
+        box = {minX, minY, maxX - minX + 1, maxY - minY + 1, false};
+        for (int row = box.y; row < box.y + box.height && opaque; ++row) {
+            const unsigned char* p =
+                pixels + (static_cast<size_t>(y + row) * width + x + box.x) * depth + depth - 1;
+            for (int col = 0; col < box.width; ++col, p += depth) {
+                if (*p != 255) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        box.opaque = opaque;
+    }
+    if (released) ReleasePixels();
+    return box;
 }

@@ -1,9 +1,18 @@
 // surface.h -- gxtkSurface: decoded pixels kept in memory and the GL texture made from them per window generation
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/object.h"
+
+// The part of a rectangle of a surface that can change a pixel when drawn.
+struct gxtkVisibleBox {
+    int x = 0, y = 0, width = 0, height = 0;  // relative to the rectangle; 0 x 0 when nothing shows
+    bool opaque = false;                      // every texel inside has full alpha
+    bool known = true;                        // false: nothing is known, draw the whole quad
+};
 
 class gxtkSurface : public Object {
 public:
@@ -28,6 +37,26 @@ public:
     // Rectangles outside the surface are ignored.
     void SetSubData(int x, int y, int w, int h, const int* pixels, int pitch);
 
+    // ---- pixels given back ----
+    // Keeps the image file the pixels were decoded from, so they can be given back and decoded again.
+    void KeepFileBytes(std::vector<unsigned char> bytes) { fileBytes_ = std::move(bytes); }
+    // Frees the decoded pixels once the current texture holds them and the file can give them again.
+    bool ReleasePixels();
+    // The decoded pixels, decoded again from the kept file if they were given back; none if there are none.
+    const unsigned char* Pixels();
+    bool PixelsReleased() const { return !data && !fileBytes_.empty(); }
+    size_t FileBytes() const { return fileBytes_.size(); }
+
+    // ---- what shows ----
+    // The smallest box of the rectangle holding every texel with alpha above 0, and whether all of them are
+    // opaque. Without known pixels (an empty surface) the whole rectangle counts, opaque only without alpha.
+    gxtkVisibleBox VisibleBox(int x, int y, int w, int h);
+    // Changes whenever the surface's pixels do, so cached boxes can tell they are stale.
+    int PixelVersion() const { return pixelVersion_; }
+
+    // The device binds textures only when the binding changed; a new frame starts from "unknown".
+    static void ForgetBoundTexture();
+
     // ---- fields ----
     unsigned char* data = nullptr;  // width * height * depth bytes, top row first; owned (malloc/free)
     int width = 0;
@@ -38,4 +67,15 @@ public:
     uint32_t texture = 0;
     float uscale = 0;               // 1 / allocated texture width
     float vscale = 0;               // 1 / allocated texture height
+
+private:
+    bool Redecode();
+
+    std::vector<unsigned char> fileBytes_;  // the PNG file, kept while the pixels may be given back
+    bool written_ = false;                  // pixels written after load: only the pixels themselves hold them
+    bool textureFromPixels_ = false;        // the texture was filled from pixels, not left undefined
+    int pixelVersion_ = 0;
 };
+
+// Decodes a PNG file held in memory into malloc'd pixels (native channel count), or none.
+unsigned char* gxtkDecodeImage(const unsigned char* bytes, size_t size, int* width, int* height, int* depth);
