@@ -19,7 +19,7 @@ public:
 
     // The part of the frame that shows, worked out from the surface's pixels for the rectangle and pixel
     // version below; recomputed when any of them changes.
-    gxtkVisibleBox m_visible;
+    gxtkFrameShows m_visible;
     int m_visibleFor[5] = {0, 0, 0, 0, -1};  // x, y, width, height, pixel version
 };
 
@@ -56,7 +56,7 @@ public:
     int p_SetHandle(float x, float y);
 
     // What of a frame shows (cached in the frame).
-    const gxtkVisibleBox& VisibleBox(c_Frame& frame);
+    const gxtkFrameShows& VisibleBox(c_Frame& frame);
 };
 
 // The one record of drawing state the module functions share.

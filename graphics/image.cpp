@@ -74,31 +74,45 @@ int c_Image::p_ApplyFlags(int flags) {
     return 0;
 }
 
-const gxtkVisibleBox& c_Image::VisibleBox(c_Frame& frame) {
+const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
     int* key = frame.m_visibleFor;
     int version = m_surface->PixelVersion();
-    if (key[0] != frame.m_x || key[1] != frame.m_y || key[2] != m_width || key[3] != m_height || key[4] != version) {
-        // One texel around the frame as well: a pixel on the quad's very edge may sample just past it.
-        int x0 = std::max(0, frame.m_x - 1), y0 = std::max(0, frame.m_y - 1);
-        int x1 = std::min(m_surface->Width(), frame.m_x + m_width + 1);
-        int y1 = std::min(m_surface->Height(), frame.m_y + m_height + 1);
-        gxtkVisibleBox box;
-        if (m_width <= 0 || m_height <= 0 || x1 <= x0 || y1 <= y0) {
-            box.known = false;  // nothing sensible to cut: drawn as it is
-        } else {
-            box = m_surface->VisibleBox(x0, y0, x1 - x0, y1 - y0);
-            // Opaque only if every texel the quad can reach is.
-            box.opaque = box.opaque && box.width == x1 - x0 && box.height == y1 - y0;
-            box.x += x0 - frame.m_x;
-            box.y += y0 - frame.m_y;
-        }
-        frame.m_visible = box;
-        key[0] = frame.m_x;
-        key[1] = frame.m_y;
-        key[2] = m_width;
-        key[3] = m_height;
-        key[4] = version;
+    if (key[0] == frame.m_x && key[1] == frame.m_y && key[2] == m_width && key[3] == m_height && key[4] == version) {
+        return frame.m_visible;
     }
+    key[0] = frame.m_x;
+    key[1] = frame.m_y;
+    key[2] = m_width;
+    key[3] = m_height;
+    key[4] = version;
+
+    gxtkFrameShows shows;
+    gxtkSurface& surface = *m_surface;
+    int fx = frame.m_x, fy = frame.m_y, w = m_width, h = m_height;
+    // One texel around the frame as well: a pixel on the quad's very edge may sample just past it.
+    int x0 = std::max(0, fx - 1), y0 = std::max(0, fy - 1);
+    int x1 = std::min(surface.Width(), fx + w + 1), y1 = std::min(surface.Height(), fy + h + 1);
+    if (w <= 0 || h <= 0 || fx < 0 || fy < 0 || fx + w > surface.Width() || fy + h > surface.Height()) {
+        shows.known = false;  // nothing sensible to cut: drawn as it is
+        frame.m_visible = shows;
+        return frame.m_visible;
+    }
+    // Pixels given back are decoded once for all the questions below.
+    bool released = surface.PixelsReleased();
+    surface.Pixels();
+    shows.around = surface.VisibleBox(x0, y0, x1 - x0, y1 - y0);
+    // Opaque only if every texel the quad can reach is.
+    shows.opaque = shows.around.opaque && shows.around.width == x1 - x0 && shows.around.height == y1 - y0;
+    shows.around.x += x0 - fx;
+    shows.around.y += y0 - fy;
+    shows.own = surface.VisibleBox(fx, fy, w, h);
+    auto lineShows = [&](int x, int y, int lw, int lh) { return surface.VisibleBox(x, y, lw, lh).width > 0; };
+    if (x0 < fx && lineShows(x0, fy, 1, h)) shows.ring |= gxtkFrameShows::kLeft;
+    if (x1 > fx + w && lineShows(fx + w, fy, 1, h)) shows.ring |= gxtkFrameShows::kRight;
+    if (y0 < fy && lineShows(x0, y0, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kTop;
+    if (y1 > fy + h && lineShows(x0, fy + h, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kBottom;
+    if (released) surface.ReleasePixels();
+    frame.m_visible = shows;
     return frame.m_visible;
 }
 

@@ -541,8 +541,76 @@ bool gxtkGraphics::QuadTouchesNaN(const float* px, const float* py) const {
     return false;
 }
 
+namespace {
+
+// A rectangle of window pixels, top-left origin, right and bottom excluded.
+struct PixelBox {
+    float x0, y0, x1, y1;
+};
+
+// The pixels within a pixel of a box given by four window-space corners.
+PixelBox AroundCorners(const float* px, const float* py) {
+    float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
+    float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
+    return {std::floor(minX) - 1, std::floor(minY) - 1, std::ceil(maxX) + 1, std::ceil(maxY) + 1};
+}
+
+// Cuts a union of boxes into boxes that do not overlap (each pixel must be drawn once), clipped; returns how many.
+int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* out, int room) {
+    float ys[16];
+    int yCount = 0;
+    for (int i = 0; i < count; ++i) {
+        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y0));
+        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y1));
+    }
+    std::sort(ys, ys + yCount);
+    yCount = static_cast<int>(std::unique(ys, ys + yCount) - ys);
+    int produced = 0;
+    int previousFirst = 0, previousCount = 0;
+    for (int band = 0; band + 1 < yCount; ++band) {
+        float top = ys[band], bottom = ys[band + 1];
+        struct Span {
+            float left, right;
+        } spans[16];
+        int spanCount = 0;
+        for (int i = 0; i < count; ++i) {
+            if (boxes[i].y0 > top || boxes[i].y1 < bottom) continue;
+            float left = std::max(clip.x0, boxes[i].x0), right = std::min(clip.x1, boxes[i].x1);
+            if (right <= left) continue;
+            spans[spanCount++] = {left, right};
+        }
+        std::sort(spans, spans + spanCount, [](const Span& a, const Span& b) { return a.left < b.left; });
+        int merged = 0;
+        for (int i = 0; i < spanCount; ++i) {
+            if (merged > 0 && spans[i].left <= spans[merged - 1].right) {
+                spans[merged - 1].right = std::max(spans[merged - 1].right, spans[i].right);
+            } else {
+                spans[merged++] = spans[i];
+            }
+        }
+        // A band with the same spans as the one above it continues its boxes.
+        bool same = merged == previousCount && merged > 0;
+        for (int i = 0; same && i < merged; ++i)
+            same = out[previousFirst + i].x0 == spans[i].left && out[previousFirst + i].x1 == spans[i].right &&
+                   out[previousFirst + i].y1 == top;
+        if (same) {
+            for (int i = 0; i < merged; ++i) out[previousFirst + i].y1 = bottom;
+            continue;
+        }
+        previousFirst = produced;
+        previousCount = 0;
+        for (int i = 0; i < merged && produced < room; ++i) {
+            out[produced++] = {spans[i].left, top, spans[i].right, bottom};
+            ++previousCount;
+        }
+    }
+    return produced;
+}
+
+}  // namespace
+
 int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
-                                int srcH, const gxtkVisibleBox& shows) {
+                                int srcH, const gxtkFrameShows& shows) {
     if (!surface) return 0;
     // The quad and its texture coordinates exactly as DrawSurface2 makes them.
     float w = static_cast<float>(srcW);
@@ -557,46 +625,74 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     float pv[4] = {vT, vT, vB, vB};
     for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
     if (Unseen(px, py, 4)) return 0;
+    bool opaque = shows.opaque;
     if (!shows.known || QuadTouchesNaN(px, py) || !clipKnown_) {
         AppendQuad(surface, px, py, pu, pv, false);
         return 0;
     }
     // Nothing with alpha above 0 anywhere the quad can sample: no pixel would change.
-    if (shows.width <= 0 || shows.height <= 0) return 0;
+    if (shows.around.width <= 0 || shows.around.height <= 0) return 0;
 
-    // Pixels whose centres lie within a pixel of the visible texels' box on screen; every other pixel of the
-    // quad samples a texel with alpha 0 and keeps its colour.
-    float bx0 = x + shows.x, by0 = y + shows.y;
-    float bx[4] = {bx0, bx0 + shows.width, bx0 + shows.width, bx0};
-    float by[4] = {by0, by0, by0 + shows.height, by0 + shows.height};
-    for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
-    float minX = *std::min_element(bx, bx + 4), maxX = *std::max_element(bx, bx + 4);
-    float minY = *std::min_element(by, by + 4), maxY = *std::max_element(by, by + 4);
-    float left = std::max(clipX0_, std::floor(minX) - 1), right = std::min(clipX1_, std::ceil(maxX) + 1);
-    float top = std::max(clipY0_, std::floor(minY) - 1), bottom = std::min(clipY1_, std::ceil(maxY) + 1);
-    if (right <= left || bottom <= top) return 0;
+    // Boxes of window pixels that together hold every pixel that may change: those within a pixel of the frame's
+    // visible texels, and a strip along each quad edge whose outside line has visible texels. Every other pixel
+    // of the quad samples a texel with alpha 0 and keeps its colour.
+    auto screenBox = [&](const gxtkVisibleBox& box) {
+        float bx0 = x + box.x, by0 = y + box.y;
+        float bx[4] = {bx0, bx0 + box.width, bx0 + box.width, bx0};
+        float by[4] = {by0, by0, by0 + box.height, by0 + box.height};
+        for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
+        return AroundCorners(bx, by);
+    };
+    PixelBox boxes[5];
+    int count = 0;
+    bool axisAligned = mb_ == 0 && mc_ == 0;
+    if (shows.ring && !axisAligned) {
+        boxes[count++] = screenBox(shows.around);
+    } else {
+        if (shows.own.width > 0 && shows.own.height > 0) boxes[count++] = screenBox(shows.own);
+        PixelBox quad = AroundCorners(px, py);
+        // Corners 0..3 run left-top, right-top, right-bottom, left-bottom in the frame's own terms.
+        struct Edge {
+            int side, a, b;
+        };
+        for (Edge e : {Edge{gxtkFrameShows::kLeft, 0, 3}, Edge{gxtkFrameShows::kRight, 1, 2},
+                       Edge{gxtkFrameShows::kTop, 0, 1}, Edge{gxtkFrameShows::kBottom, 3, 2}}) {
+            if (!(shows.ring & e.side)) continue;
+            float ex[4] = {px[e.a], px[e.b], px[e.b], px[e.a]};
+            float ey[4] = {py[e.a], py[e.b], py[e.b], py[e.a]};
+            PixelBox strip = AroundCorners(ex, ey);
+            boxes[count++] = {std::max(strip.x0, quad.x0), std::max(strip.y0, quad.y0), std::min(strip.x1, quad.x1),
+                              std::min(strip.y1, quad.y1)};
+        }
+    }
+    PixelBox pieces[16];
+    int pieceCount = Disjoint(boxes, count, {clipX0_, clipY0_, clipX1_, clipY1_}, pieces, 16);
+    float kept = 0;
+    for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
+    if (pieceCount == 0) return 0;
 
     float quadArea = std::fabs((px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]));
     float clipArea = (clipX1_ - clipX0_) * (clipY1_ - clipY0_);
-    float kept = (right - left) * (bottom - top);
-    bool opaque = shows.opaque;
-    if (std::min(quadArea, clipArea) - kept < kTrimMinPixels) {
+    if (pieceCount == 16 || std::min(quadArea, clipArea) - kept < kTrimMinPixels * pieceCount) {
         AppendQuad(surface, px, py, pu, pv, opaque);
         return 0;
     }
 
-    // A batch of its own inside the smaller box, then the caller's scissor state again.
+    // A batch of its own inside each box, then the caller's scissor state again.
     if (vertexCount_) Flush();
     float saved[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    clipX0_ = left;
-    clipY0_ = top;
-    clipX1_ = right;
-    clipY1_ = bottom;
     if (!scissorOn_) glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<int>(left), height_ - static_cast<int>(bottom), static_cast<int>(right - left),
-              static_cast<int>(bottom - top));
-    AppendQuad(surface, px, py, pu, pv, opaque);
-    Flush();
+    for (int i = 0; i < pieceCount; ++i) {
+        const PixelBox& piece = pieces[i];
+        clipX0_ = piece.x0;
+        clipY0_ = piece.y0;
+        clipX1_ = piece.x1;
+        clipY1_ = piece.y1;
+        glScissor(static_cast<int>(piece.x0), height_ - static_cast<int>(piece.y1), static_cast<int>(piece.x1 - piece.x0),
+                  static_cast<int>(piece.y1 - piece.y0));
+        AppendQuad(surface, px, py, pu, pv, opaque);
+        Flush();
+    }
     clipX0_ = saved[0];
     clipY0_ = saved[1];
     clipX1_ = saved[2];

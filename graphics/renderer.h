@@ -85,12 +85,11 @@ public:
                              int height, int offset, int pitch);
 
     // ---- batch ----
-    // DrawSurface2 for a frame whose texels the caller knows: `shows` is the box, relative to the frame, outside
-    // which every texel the quad can sample has alpha 0, and says whether all of them have full alpha. The quad
-    // is the same as DrawSurface2's; a large transparent margin is cut away by the scissor box, which leaves the
-    // texel every remaining pixel samples as it was.
+    // DrawSurface2 for a frame whose texels the caller knows (`shows`: where its texels with alpha above 0 are,
+    // and whether all it can sample is opaque). The quad is the same as DrawSurface2's; a large transparent
+    // margin is cut away by scissor boxes, which leave the texel every remaining pixel samples as it was.
     int DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW, int srcH,
-                      const gxtkVisibleBox& shows);
+                      const gxtkFrameShows& shows);
     // Reserves count vertices of one primitive kind (the kind's code is its vertex count), flushing first when
     // the kind, the texture or the room changes; returns where to write them.
     gxtkVertex* Begin(int type, int count, const Ref<gxtkSurface>& surface);

@@ -11,7 +11,17 @@
 struct gxtkVisibleBox {
     int x = 0, y = 0, width = 0, height = 0;  // relative to the rectangle; 0 x 0 when nothing shows
     bool opaque = false;                      // every texel inside has full alpha
-    bool known = true;                        // false: nothing is known, draw the whole quad
+};
+
+// What of an image frame can show when its quad is drawn: the frame's own texels with alpha above 0, and which
+// of the texel lines just outside it (that a pixel on the quad's very edge may sample) have any.
+struct gxtkFrameShows {
+    enum { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+    gxtkVisibleBox own;      // relative to the frame
+    gxtkVisibleBox around;   // the same with the line around the frame, relative to the frame
+    int ring = 0;            // sides whose outside line has a texel with alpha above 0
+    bool opaque = false;     // every texel the quad can sample has full alpha
+    bool known = true;       // false: nothing is known, draw the whole quad
 };
 
 class gxtkSurface : public Object {
