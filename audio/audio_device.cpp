@@ -1,4 +1,6 @@
 // audio_device.cpp -- the OpenAL device: opening it, channels and their sources, playing, pausing, suspending
+#include <malloc.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -165,6 +167,8 @@ int gxtkAudio::LoadSample__UNSAFE__(Ref<gxtkSample> sample, String path) {
     alBufferData(buffer, BufferFormat(channelCount, bytesPerSample), data, ALsizei(size), hertz);
     alGetError();  // a refused format leaves an empty buffer; nobody asks about that error later
     std::free(data);
+    // OpenAL holds its own copy now; a tune's decoded samples are megabytes the heap would otherwise keep.
+    malloc_trim(0);
     sample->Discard();
     sample->buffer = buffer;
     return 1;

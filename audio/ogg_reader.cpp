@@ -36,7 +36,13 @@ unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int*
         return nullptr;
     }
 
+    // The stream says how long it is: room for exactly that (and one packet more, which the decoder wants free)
+    // saves growing a copy of the tune by doubling. A stream that does not say grows as before.
+    long long stated = stb_vorbis_stream_length_in_samples(decoder);
     long long capacity = (long long)channelCount * kFramesPerStep;  // in 16-bit values
+    if (stated > 0 && (stated + kFramesPerStep) * channelCount <= kMaxDecodedValues) {
+        capacity = (stated + kFramesPerStep) * channelCount;
+    }
     auto* pcm = static_cast<short*>(std::malloc(size_t(capacity) * sizeof(short)));
     long long frames = 0;
     while (pcm) {
@@ -62,6 +68,12 @@ unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int*
     }
     stb_vorbis_close(decoder);
     if (!pcm) return nullptr;
+    // What was kept free past the end goes back.
+    if (frames > 0 && frames * channelCount < capacity) {
+        if (auto* exact = static_cast<short*>(std::realloc(pcm, size_t(frames * channelCount) * sizeof(short)))) {
+            pcm = exact;
+        }
+    }
 
     *length = int(frames);
     *channels = channelCount;

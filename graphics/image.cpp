@@ -1,4 +1,6 @@
 // image.cpp -- images cut into frames, their flags and handles, loading them, and the font
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "graphics/graphics.h"
@@ -131,7 +133,8 @@ namespace {
 // them, and the kept file gives them back if a new window or a write needs them.
 Ref<c_Image> Loaded(Ref<c_Image> image) {
     for (const Ref<c_Frame>& frame : image->m_frames) image->VisibleBox(*frame);
-    image->m_surface->ReleasePixels();
+    // Large pictures' pixels may sit in the middle of the heap, which keeps freed pages unless asked.
+    if (image->m_surface->ReleasePixels()) malloc_trim(0);
     return image;
 }
 
