@@ -1,0 +1,247 @@
+// graphics_shortcuts_test.cpp -- the renderer's shortcuts leave every pixel as drawing everything would, and images
+// give their pixels back after upload yet draw, read and take writes as before, also in a new window
+#include <GL/gl.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/graphics_window.h"
+
+namespace {
+
+// ---- pictures ----
+
+std::vector<uint32_t> Window(gxtkGraphics& device) {
+    Array<int> pixels(640 * 480);
+    device.ReadPixels(pixels, 0, 0, 640, 480, 0, 640);
+    return std::vector<uint32_t>(pixels.begin(), pixels.end());
+}
+
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+    return count;
+}
+
+// A 2 x 2 sheet of 96 x 96 frames, as the game's artwork comes: each frame a disc of colour with a gradient in
+// a transparent margin, and the frames' edges touching where the neighbouring discs run into them.
+uint32_t Sheet(int x, int y) {
+    int fx = x % 96, fy = y % 96;
+    int frame = (y / 96) * 2 + x / 96;
+    float cx = frame == 0 ? 60.0f : frame == 1 ? 30.0f : 48.0f, cy = frame == 2 ? 80.0f : 48.0f;
+    float r = frame == 3 ? 60.0f : 24.0f;
+    float d = std::hypot(fx + 0.5f - cx, fy + 0.5f - cy);
+    if (d > r) return 0;
+    uint32_t alpha = d > r - 6 ? 0x80u : 0xffu;
+    return alpha << 24 | static_cast<uint32_t>(fx * 2 + 40) << 16 | static_cast<uint32_t>(fy * 2 + 40) << 8 |
+           static_cast<uint32_t>(frame * 60 + 20);
+}
+
+class ShortcutsTest : public GraphicsWindowTest {
+protected:
+    void TearDown() override {
+        gxtkShortcuts().SetAll(true);
+        GraphicsWindowTest::TearDown();
+    }
+
+    Ref<c_Image> LoadSheet(int flags) {
+        std::string path = WritePng("sheet.png", 192, 192, 4, RgbaPixels(192, 192, Sheet));
+        return bb_graphics_LoadImage2(String(path.c_str()), 96, 96, 4, flags);
+    }
+
+    // The same drawing with the shortcuts and without them, each on a fresh grey frame.
+    template <class Draw>
+    void ExpectSamePictures(const char* what, Draw draw) {
+        std::vector<uint32_t> pictures[2];
+        double fragments[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            gxtkShortcuts().SetAll(pass == 0);
+            device->EndRender();
+            StartFrame();
+            device->Cls(90, 90, 90);
+            device->Stats().countFragments = true;
+            double before = device->Stats().fragments;
+            draw();
+            pictures[pass] = Window(*device);
+            fragments[pass] = device->Stats().fragments - before;
+        }
+        gxtkShortcuts().SetAll(true);
+        EXPECT_EQ(Differing(pictures[0], pictures[1]), 0) << what;
+        EXPECT_LE(fragments[0], fragments[1]) << what;
+        lastSaving = fragments[1] - fragments[0];
+    }
+
+    BBGlfwGame game;
+    double lastSaving = 0;
+};
+
+// ---- the same pixels ----
+
+TEST_F(ShortcutsTest, FramesDrawTheSamePixelsUnderEveryTransform) {
+    Ref<c_Image> sheet = LoadSheet(kImageMidHandle);
+    Ref<c_Image> padded = LoadSheet(kImageXPadding | kImageYPadding);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(padded, nullptr);
+    struct Case {
+        const char* name;
+        float x, y, rotation, scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"as it is", 200, 200, 0, 1, 1},         {"scaled up", 300, 240, 0, 3, 3},
+        {"scaled by 0.68", 220, 200, 0, 0.68f, 0.68f}, {"scaled by 0.5", 210, 190, 0, 0.5f, 0.5f},
+        {"flipped across", 320, 240, 0, -2.5f, 2.5f}, {"flipped upside down", 320, 240, 0, 1.7f, -1.7f},
+        {"a quarter turn", 300, 250, 90, 2, 2},     {"turned 33 degrees", 310, 230, 33, 2.2f, 1.9f},
+        {"half outside the window", 630, 10, 0, 3, 3},
+    };
+    for (const Case& c : cases) {
+        ExpectSamePictures(c.name, [&] {
+            bb_graphics_BeginRender();
+            for (int frame = 0; frame < 4; ++frame) {
+                bb_graphics_SetAlpha(frame == 2 ? 0.6f : 1);
+                bb_graphics_DrawImage2(sheet, c.x + frame * 7.3f, c.y + frame * 5.1f, c.rotation, c.scaleX, c.scaleY,
+                                       frame);
+                bb_graphics_DrawImage2(padded, c.x - 40, c.y + 30, c.rotation, c.scaleX, c.scaleY, frame);
+            }
+            bb_graphics_SetBlend(1);
+            bb_graphics_DrawImage2(sheet, c.x + 20, c.y - 20, c.rotation, c.scaleX, c.scaleY, 3);
+        });
+    }
+}
+
+TEST_F(ShortcutsTest, LargeTransparentMarginsAreNotHandedToGl) {
+    Ref<c_Image> sheet = LoadSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    // Frame 1's disc sits in its left half, away from the sheet's edge: scaled up, most of the quad is margin.
+    ExpectSamePictures("a frame with a wide margin", [&] {
+        bb_graphics_BeginRender();
+        bb_graphics_Scale(4, 4);
+        bb_graphics_DrawImage(sheet, 2, 2, 1);
+    });
+    EXPECT_GT(lastSaving, 96 * 96 * 16 / 4) << "at least a quarter of the quad is left out";
+}
+
+TEST_F(ShortcutsTest, ScissorBoxesAndBlendModesLookTheSame) {
+    Ref<c_Image> sheet = LoadSheet(kImageMidHandle);
+    ASSERT_NE(sheet, nullptr);
+    ExpectSamePictures("inside a scissor box", [&] {
+        bb_graphics_BeginRender();
+        bb_graphics_SetScissor(100, 80, 250, 200);
+        bb_graphics_DrawImage2(sheet, 200, 180, 0, 3, 3, 1);
+        bb_graphics_DrawImage2(sheet, 500, 400, 0, 1, 1, 0);  // outside the box
+        bb_graphics_SetColor(200, 30, 30);
+        bb_graphics_DrawRect(-50, -50, 800, 600);  // covers the window, clears only the box
+        bb_graphics_SetColor(255, 255, 255);
+        bb_graphics_DrawImage2(sheet, 220, 200, 0, 2, 2, 3);
+    });
+    ExpectSamePictures("a clear over pending quads, then additive and see-through colours", [&] {
+        bb_graphics_BeginRender();
+        bb_graphics_DrawImage(sheet, 100, 100, 0);
+        bb_graphics_SetColor(10, 120, 200);
+        bb_graphics_DrawRect(0, 0, 640, 480);
+        bb_graphics_SetColor(255, 255, 255);
+        bb_graphics_SetAlpha(0.5f);
+        bb_graphics_DrawRect(-10, -10, 700, 500);  // half see-through: not a clear
+        bb_graphics_SetAlpha(1);
+        bb_graphics_SetBlend(1);
+        bb_graphics_DrawRect(0, 0, 640, 480);  // additive: not a clear
+        bb_graphics_SetBlend(0);
+        bb_graphics_SetAlpha(0);
+        bb_graphics_DrawImage(sheet, 300, 300, 3);
+        bb_graphics_DrawRect(10, 10, 50, 50);
+    });
+}
+
+// ---- what is left out ----
+
+TEST_F(ShortcutsTest, QuadsThatCannotShowNeverReachTheBatch) {
+    struct Case {
+        const char* name;
+        float x, y, w, h, alpha;
+        int pending;
+    };
+    const Case cases[] = {
+        {"left of the window", -20, 10, 20, 20, 1, 0},
+        {"just touching the left edge", -20, 10, 20.5f, 20, 1, 4},
+        {"below the window", 10, 480, 20, 20, 1, 0},
+        {"colourless", 10, 10, 20, 20, 0, 0},
+        {"inside", 10, 10, 20, 20, 0.5f, 4},
+    };
+    for (const Case& c : cases) {
+        device->SetAlpha(c.alpha);
+        device->DrawRect(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(device->PendingVertices(), c.pending) << c.name;
+        device->Flush();
+    }
+    device->SetAlpha(1);
+    device->SetScissor(100, 100, 50, 50);
+    device->DrawRect(160, 100, 20, 20);
+    EXPECT_EQ(device->PendingVertices(), 0) << "right of the scissor box";
+    device->DrawRect(140, 140, 20, 20);
+    EXPECT_EQ(device->PendingVertices(), 4) << "overlapping the scissor box";
+}
+
+TEST_F(ShortcutsTest, AnOpaqueRectangleOverTheWholeWindowClearsIt) {
+    device->DrawRect(10, 10, 20, 20);
+    device->SetColor(255, 128, 0);
+    device->DrawRect(-128, -128, 640 + 256, 480 + 256);
+    EXPECT_EQ(device->PendingVertices(), 0) << "what it covers is not drawn";
+    EXPECT_EQ(Hex{Pixel(15, 15)}, Hex{0xffff8000});
+    EXPECT_EQ(Hex{Pixel(639, 479)}, Hex{0xffff8000});
+}
+
+// ---- pixels given back ----
+
+TEST_F(ShortcutsTest, LoadedImagesGiveTheirPixelsBackAndStillDrawAfterANewWindow) {
+    Ref<c_Image> sheet = LoadSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    gxtkSurface& surface = *sheet->m_surface;
+    EXPECT_EQ(surface.data, nullptr) << "the texture holds them";
+    EXPECT_TRUE(surface.PixelsReleased());
+    EXPECT_GT(surface.FileBytes(), 0u);
+
+    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    std::vector<uint32_t> first = Window(*device);
+
+    device->EndRender();
+    CloseWindow();
+    OpenWindow();
+    StartFrame();
+    bb_graphics_BeginRender();
+    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    EXPECT_EQ(Differing(Window(*device), first), 0) << "decoded again for the new window's texture";
+    EXPECT_EQ(surface.seq, glfwGraphicsSeq);
+    EXPECT_EQ(surface.data, nullptr) << "and given back again";
+
+    // Reading them back decodes them again, premultiplied as at load.
+    const unsigned char* pixels = surface.Pixels();
+    ASSERT_NE(pixels, nullptr);
+    uint32_t argb = Sheet(60, 48);
+    EXPECT_EQ(pixels[(48 * 192 + 60) * 4 + 3], argb >> 24);
+    EXPECT_EQ(pixels[(48 * 192 + 60) * 4 + 0], (argb >> 16 & 0xff) * (argb >> 24) / 255);
+}
+
+TEST_F(ShortcutsTest, WritingIntoAnImageThatGaveItsPixelsBackKeepsTheRest) {
+    Ref<c_Image> sheet = LoadSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->m_surface->PixelsReleased());
+    Array<int> white(4 * 4);
+    for (int& p : white) p = static_cast<int>(kWhite);
+    device->WritePixels2(sheet->m_surface, white, 0, 0, 4, 4, 0, 4);  // a corner of frame 0's margin
+    ASSERT_NE(sheet->m_surface->data, nullptr) << "written pixels are kept: the file no longer has them";
+
+    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    EXPECT_EQ(Hex{Pixel(2, 2)}, Hex{kWhite}) << "the written corner shows although it was margin at load";
+    uint32_t disc = Pixel(60, 48);
+    EXPECT_NE(disc, kBlack) << "the rest of the frame is still there";
+
+    device->EndRender();
+    CloseWindow();
+    OpenWindow();
+    StartFrame();
+    bb_graphics_BeginRender();
+    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    EXPECT_EQ(Hex{Pixel(2, 2)}, Hex{kWhite});
+    EXPECT_EQ(Hex{Pixel(60, 48)}, Hex{disc});
+}
+
+}  // namespace
