@@ -423,7 +423,6 @@ int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
         glClearColor((packedColor_ & 0xff) / 255.0f, (packedColor_ >> 8 & 0xff) / 255.0f,
                      (packedColor_ >> 16 & 0xff) / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        if (stats_.countFragments) stats_.fragments += (clipX1_ - clipX0_) * (clipY1_ - clipY0_);
         return 0;
     }
     AppendQuad(kNoSurface, px, py, nullptr, nullptr, true);
@@ -671,9 +670,13 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
     if (pieceCount == 0) return 0;
 
+    // What the whole quad would cover inside the window or scissor box, at most.
     float quadArea = std::fabs((px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]));
-    float clipArea = (clipX1_ - clipX0_) * (clipY1_ - clipY0_);
-    if (pieceCount == 16 || std::min(quadArea, clipArea) - kept < kTrimMinPixels * pieceCount) {
+    PixelBox quadBox = AroundCorners(px, py);
+    float boxWidth = std::min(quadBox.x1, clipX1_) - std::max(quadBox.x0, clipX0_);
+    float boxHeight = std::min(quadBox.y1, clipY1_) - std::max(quadBox.y0, clipY0_);
+    float shown = std::min(quadArea, std::max(0.0f, boxWidth) * std::max(0.0f, boxHeight));
+    if (pieceCount == 16 || shown - kept < kTrimMinPixels * pieceCount) {
         AppendQuad(surface, px, py, pu, pv, opaque);
         return 0;
     }

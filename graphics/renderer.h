@@ -22,7 +22,7 @@ static_assert(sizeof(gxtkVertex) == 20, "GL is handed a 20-byte stride");
 struct gxtkRenderStats {
     long long flushes = 0;    // batches handed to GL
     long long drawCalls = 0;  // glDrawArrays / glDrawElements calls those batches took
-    double fragments = 0;     // window pixels covered by the primitives handed to GL, counted only when asked
+    double fragments = 0;     // window pixels covered by the primitives handed to GL (not clears), when asked
     bool countFragments = false;
 };
 
