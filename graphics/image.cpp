@@ -7,6 +7,16 @@
 #include "runtime/error.h"
 #include "runtime/files.h"
 
+// ---- internal helpers ----
+
+namespace {
+
+// Frames of at least this many texels are described band by band, bands of this many rows.
+constexpr int kBandedFrameTexels = 256 * 256;
+constexpr int kBandRows = 32;
+
+}  // namespace
+
 // ---- frames ----
 
 Ref<c_Frame> c_Frame::m_new(int x, int y) {
@@ -113,6 +123,15 @@ const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
     if (x1 > fx + w && lineShows(fx + w, fy, 1, h)) shows.ring |= gxtkFrameShows::kRight;
     if (y0 < fy && lineShows(x0, y0, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kTop;
     if (y1 > fy + h && lineShows(x0, fy + h, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kBottom;
+    if (w * h >= kBandedFrameTexels && shows.own.width > 0) {
+        for (int top = shows.own.y; top < shows.own.y + shows.own.height; top += kBandRows) {
+            int rows = std::min(kBandRows, shows.own.y + shows.own.height - top);
+            gxtkVisibleBox band = surface.VisibleBox(fx, fy + top, w, rows);
+            if (band.width <= 0) continue;
+            band.y += top;
+            shows.bands.push_back(band);
+        }
+    }
     if (released) surface.ReleasePixels();
     frame.m_visible = shows;
     return frame.m_visible;

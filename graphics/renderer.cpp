@@ -13,11 +13,12 @@
 
 namespace {
 
-constexpr int kMaxClip = 64;
+constexpr int kMaxClip = 64;  // polygons counted for the fragment statistics are cut to this many corners
 
-// A frame's transparent margin is cut away only when it saves at least this many pixels: the cut costs a batch
-// of its own and two scissor changes.
-constexpr float kTrimMinPixels = 4096;  // polygons counted for the fragment statistics are cut to this many corners
+// A frame's transparent parts are cut away only when that saves at least this many pixels for each scissor box
+// it takes: every box costs a batch of its own and a scissor change.
+constexpr float kTrimMinPixels = 1024;
+constexpr int kMaxPieces = 48;
 
 // Untextured primitives batch under "no surface".
 const Ref<gxtkSurface> kNoSurface;
@@ -556,7 +557,7 @@ PixelBox AroundCorners(const float* px, const float* py) {
 
 // Cuts a union of boxes into boxes that do not overlap (each pixel must be drawn once), clipped; returns how many.
 int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* out, int room) {
-    float ys[16];
+    float ys[2 * kMaxPieces];
     int yCount = 0;
     for (int i = 0; i < count; ++i) {
         ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y0));
@@ -570,7 +571,7 @@ int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* o
         float top = ys[band], bottom = ys[band + 1];
         struct Span {
             float left, right;
-        } spans[16];
+        } spans[kMaxPieces];
         int spanCount = 0;
         for (int i = 0; i < count; ++i) {
             if (boxes[i].y0 > top || boxes[i].y1 < bottom) continue;
@@ -642,13 +643,17 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
         for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
         return AroundCorners(bx, by);
     };
-    PixelBox boxes[5];
+    PixelBox boxes[kMaxPieces];
     int count = 0;
     bool axisAligned = mb_ == 0 && mc_ == 0;
     if (shows.ring && !axisAligned) {
         boxes[count++] = screenBox(shows.around);
     } else {
-        if (shows.own.width > 0 && shows.own.height > 0) boxes[count++] = screenBox(shows.own);
+        if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
+            for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
+        } else if (shows.own.width > 0 && shows.own.height > 0) {
+            boxes[count++] = screenBox(shows.own);
+        }
         PixelBox quad = AroundCorners(px, py);
         // Corners 0..3 run left-top, right-top, right-bottom, left-bottom in the frame's own terms.
         struct Edge {
@@ -664,8 +669,8 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
                               std::min(strip.y1, quad.y1)};
         }
     }
-    PixelBox pieces[16];
-    int pieceCount = Disjoint(boxes, count, {clipX0_, clipY0_, clipX1_, clipY1_}, pieces, 16);
+    PixelBox pieces[kMaxPieces];
+    int pieceCount = Disjoint(boxes, count, {clipX0_, clipY0_, clipX1_, clipY1_}, pieces, kMaxPieces);
     float kept = 0;
     for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
     if (pieceCount == 0) return 0;
@@ -676,7 +681,7 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     float boxWidth = std::min(quadBox.x1, clipX1_) - std::max(quadBox.x0, clipX0_);
     float boxHeight = std::min(quadBox.y1, clipY1_) - std::max(quadBox.y0, clipY0_);
     float shown = std::min(quadArea, std::max(0.0f, boxWidth) * std::max(0.0f, boxHeight));
-    if (pieceCount == 16 || shown - kept < kTrimMinPixels * pieceCount) {
+    if (pieceCount == kMaxPieces || shown - kept < kTrimMinPixels * pieceCount) {
         AppendQuad(surface, px, py, pu, pv, opaque);
         return 0;
     }

@@ -19,6 +19,9 @@ struct gxtkFrameShows {
     enum { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
     gxtkVisibleBox own;      // relative to the frame
     gxtkVisibleBox around;   // the same with the line around the frame, relative to the frame
+    // For large frames: the visible box of each band of rows (relative to the frame, empty bands left out), so
+    // shapes that fill their box poorly are kept to what each band needs.
+    std::vector<gxtkVisibleBox> bands;
     int ring = 0;            // sides whose outside line has a texel with alpha above 0
     bool opaque = false;     // every texel the quad can sample has full alpha
     bool known = true;       // false: nothing is known, draw the whole quad
