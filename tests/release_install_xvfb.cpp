@@ -106,6 +106,31 @@ int WaitForExit(pid_t child, std::chrono::seconds limit) {
     return ended ? DecodeStatus(status) : -1000;
 }
 
+// The title's artwork and lettering come from the data folder; without it the screen stays a few flat fills.
+void ExpectTitleArt(Display* display, Window window) {
+    int colours = 0;
+    EXPECT_TRUE(WaitFor([&] { return (colours = DistinctColours(display, window)) > 1000; },
+                        std::chrono::seconds(60)))
+        << "only " << colours << " colours on the title screen";
+}
+
+// Into the options and back out again: leaving them saves the settings record. The title ignores keys while it is
+// still loading, so the walk repeats from the top entry until `saved` says the record is there.
+template <typename Condition>
+bool SaveThroughTheOptions(Condition saved) {
+    return WaitFor([&] {
+        for (const char* key : {"Up", "Up", "Up", "Up", "Down", "Down", "space", "Escape"}) Press(key);
+        return saved();
+    }, std::chrono::seconds(90));
+}
+
+void QuitWithF4(pid_t game) {
+    Press("F4");
+    int code = WaitForExit(game, std::chrono::seconds(30));
+    if (code == -1000) kill(game, SIGKILL), waitpid(game, nullptr, 0);
+    EXPECT_EQ(code, 0);
+}
+
 // ---- fixture ----
 
 // A staged install (DESTDIR) of this build under /usr, in a fresh folder.
@@ -221,28 +246,16 @@ TEST_F(InstalledGameTest, StartedThroughItsLinkElsewhereReadsItsDataAndKeepsStat
     pid_t game = StartIn(play, usr / "bin/glimmerdeck");
     Window window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = FindGameWindow(display)) != 0; }, std::chrono::seconds(60)));
-    // The title's artwork and lettering come from the data folder; without it the screen stays a few flat fills.
-    int colours = 0;
-    EXPECT_TRUE(WaitFor([&] { return (colours = DistinctColours(display, window)) > 1000; },
-                        std::chrono::seconds(60)))
-        << "only " << colours << " colours on the title screen";
+    ExpectTitleArt(display, window);
 
-    // Into the options and back out again: leaving them saves the settings record. The title ignores keys while
-    // it is still loading, so the walk repeats from the top entry until the record is there.
     const fs::path state = play / ".velkorstate";
-    EXPECT_TRUE(WaitFor([&] {
-        for (const char* key : {"Up", "Up", "Up", "Up", "Down", "Down", "space", "Escape"}) Press(key);
-        return fs::exists(state);
-    }, std::chrono::seconds(90)));
+    EXPECT_TRUE(SaveThroughTheOptions([&] { return fs::exists(state); }));
     EXPECT_EQ(ReadFile(state).rfind("TRUV_v2.0|", 0), 0u);
     for (const fs::path& elsewhere : {usr / "bin", usr / "lib/glimmerdeck"}) {
         EXPECT_FALSE(fs::exists(elsewhere / ".velkorstate")) << elsewhere;
     }
 
-    Press("F4");
-    int code = WaitForExit(game, std::chrono::seconds(30));
-    if (code == -1000) kill(game, SIGKILL), waitpid(game, nullptr, 0);
-    EXPECT_EQ(code, 0);
+    QuitWithF4(game);
     XCloseDisplay(display);
 }
 
@@ -264,23 +277,14 @@ TEST_F(InstalledGameTest, CopiedIntoAFolderOfAnyNameStillFindsItsDataAndKeepsALi
     pid_t game = StartIn(play, odd / "glimmerdeck");
     Window window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = FindGameWindow(display)) != 0; }, std::chrono::seconds(60)));
-    int colours = 0;
-    EXPECT_TRUE(WaitFor([&] { return (colours = DistinctColours(display, window)) > 1000; },
-                        std::chrono::seconds(60)))
-        << "only " << colours << " colours on the title screen";
+    ExpectTitleArt(display, window);
 
-    EXPECT_TRUE(WaitFor([&] {
-        for (const char* key : {"Up", "Up", "Up", "Up", "Down", "Down", "space", "Escape"}) Press(key);
-        return ReadFile(saved).rfind("TRUV_v2.0|", 0) == 0;
-    }, std::chrono::seconds(90)));
+    EXPECT_TRUE(SaveThroughTheOptions([&] { return ReadFile(saved).rfind("TRUV_v2.0|", 0) == 0; }));
     EXPECT_TRUE(fs::is_symlink(play / ".velkorstate"));
     EXPECT_EQ(fs::status(saved).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(play / "saves"), fs::directory_iterator()), 1);
 
-    Press("F4");
-    int code = WaitForExit(game, std::chrono::seconds(30));
-    if (code == -1000) kill(game, SIGKILL), waitpid(game, nullptr, 0);
-    EXPECT_EQ(code, 0);
+    QuitWithF4(game);
     XCloseDisplay(display);
 }
 
@@ -302,9 +306,6 @@ TEST_F(InstalledGameTest, CopiedAwayFromItsDataShowsOnlyFlatFills) {
     int colours = DistinctColours(display, window);
     EXPECT_LT(colours, 100);
 
-    Press("F4");
-    int code = WaitForExit(game, std::chrono::seconds(30));
-    if (code == -1000) kill(game, SIGKILL), waitpid(game, nullptr, 0);
-    EXPECT_EQ(code, 0);
+    QuitWithF4(game);
     XCloseDisplay(display);
 }
