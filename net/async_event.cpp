@@ -8,6 +8,20 @@
 std::vector<Ref<c_IAsyncEventSource>> bb_asyncevent__sources;
 c_IAsyncEventSource* bb_asyncevent__current = nullptr;
 
+namespace {
+
+// Defined after the list, so it is destroyed before it: a socket with a request in flight and the request's pending
+// completion hold each other, and only letting go of the completion frees both.
+struct LetGoAtExit {
+    ~LetGoAtExit() {
+        for (const Ref<c_IAsyncEventSource>& source : bb_asyncevent__sources) source->p_LetGo();
+        bb_asyncevent__sources.clear();
+    }
+};
+LetGoAtExit letGoAtExit;
+
+}  // namespace
+
 // ---- the module's functions ----
 
 int bb_asyncevent_AddAsyncEventSource(Ref<c_IAsyncEventSource> source) {

@@ -12,11 +12,14 @@ class c_IAsyncEventSource {
 public:
     virtual ~c_IAsyncEventSource() = default;
     virtual int p_UpdateAsyncEvents() = 0;
+    // Called once as the process ends, when no update will come again: lets go of what only an update would have
+    // delivered, so that nothing is kept alive by what it was about to deliver.
+    virtual int p_LetGo() { return 0; }
 };
 
 // ---- state ----
 
-// Registered sources in registration order; nothing is ever removed.
+// Registered sources in registration order; nothing is removed before the process ends, when each is let go.
 extern std::vector<Ref<c_IAsyncEventSource>> bb_asyncevent__sources;
 // The source being updated, so a pump called from inside a completion does nothing.
 extern c_IAsyncEventSource* bb_asyncevent__current;

@@ -1,6 +1,7 @@
 // async_queue.cpp -- the socket operations and the ring that executes them on a worker thread
 #include "net/socket.h"
 #include "runtime/error.h"
+#include "runtime/platform.h"
 
 // ---- c_AsyncConnectOp ----
 
@@ -88,15 +89,18 @@ int c_AsyncQueue::p_Enqueue(Ref<c_AsyncOp> op) {
 }
 
 void c_AsyncQueue::Run__UNSAFE__() {
+    const Ref<c_Socket> socket = m_socket.lock();
     for (;;) {
         int get = m_get.load(std::memory_order_relaxed);
         if (get == m_put.load(std::memory_order_acquire)) return;
-        m_ops[get]->p_Execute__UNSAFE__(m_socket);
+        m_ops[get]->p_Execute__UNSAFE__(socket);
         m_get.store((get + 1) % kSlots, std::memory_order_release);
     }
 }
 
 int c_AsyncQueue::p_UpdateAsyncEvents() {
+    const Ref<c_Socket> socket = m_socket.lock();
+    if (!socket) return 0;
     // A worker that saw an empty ring just before the last enqueue has ended without running it.
     if (m_get.load(std::memory_order_acquire) != m_put.load(std::memory_order_relaxed) && !IsRunning()) Start();
     for (;;) {
@@ -106,7 +110,18 @@ int c_AsyncQueue::p_UpdateAsyncEvents() {
         // The slot is let go before the callback, which may enqueue again.
         m_ops[out] = nullptr;
         m_out.store((out + 1) % kSlots, std::memory_order_relaxed);
-        op->p_Complete(m_socket);
+        op->p_Complete(socket);
     }
+    return 0;
+}
+
+int c_AsyncQueue::p_LetGo() {
+    // The socket is closed, so a worker blocked in a call returns at once and runs what is left without waiting.
+    for (int waited = 0; waited < 200 && IsRunning(); ++waited) platform::SleepMillis(1);
+    const int until = IsRunning() ? m_get.load(std::memory_order_acquire) : m_put.load(std::memory_order_relaxed);
+    for (int slot = m_out.load(std::memory_order_relaxed); slot != until; slot = (slot + 1) % kSlots) {
+        m_ops[slot] = nullptr;
+    }
+    m_out.store(until, std::memory_order_relaxed);
     return 0;
 }

@@ -90,6 +90,13 @@ int c_Socket::p_SetDeadline(int milliseconds) {
 
 bool c_Socket::p_DeadlinePassed() { return m_deadlinePassed; }
 
+int c_Socket::p_LetGo() {
+    p_Close();
+    if (m_readQueue) m_readQueue->p_LetGo();
+    if (m_writeQueue) m_writeQueue->p_LetGo();
+    return 0;
+}
+
 int c_Socket::p_UpdateAsyncEvents() {
     // Closed first, so the completions delivered below already see why the socket went.
     if (m_hasDeadline && !m_deadlinePassed && m_state != 0 && std::chrono::steady_clock::now() >= m_deadline) {

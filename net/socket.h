@@ -99,8 +99,13 @@ public:
     int p_Enqueue(Ref<c_AsyncOp> op);
     void Run__UNSAFE__() override;
     int p_UpdateAsyncEvents() override;
+    // Drops the operations awaiting completion, and once the worker has ended (it is given a moment) those it
+    // never ran.
+    int p_LetGo() override;
 
-    Ref<c_Socket> m_socket;
+    // Not owned: the socket owns its queues, and a queue that owned its socket back would keep both alive for ever
+    // once the event pump lets the socket go.
+    std::weak_ptr<c_Socket> m_socket;
     Array<Ref<c_AsyncOp>> m_ops{kSlots};
     // put and out are written by the main thread only, get by the worker only.
     std::atomic<int> m_put{0};
@@ -139,6 +144,8 @@ public:
     // True once the deadline has closed the socket.
     virtual bool p_DeadlinePassed();
     int p_UpdateAsyncEvents() override;
+    // Closes the socket, which wakes its workers, and lets go of both queues.
+    int p_LetGo() override;
     virtual int p_Start();
 
     Ref<BBSocket> m_socket;

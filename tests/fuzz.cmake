@@ -16,7 +16,8 @@ foreach(source ${fuzz_sources})
     # New inputs go to a scratch folder; the kept corpus is only read.
     set(scratch ${CMAKE_CURRENT_BINARY_DIR}/fuzz-scratch/${corpus_name})
     add_test(NAME fuzz_${corpus_name}
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+        LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0
         sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${GLIM_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/fuzz-crash-${corpus_name}-' '${scratch}' '${corpus}'")
     set_tests_properties(fuzz_${corpus_name} PROPERTIES TIMEOUT 120 LABELS fuzz)
   else()

@@ -276,3 +276,59 @@ TEST(NetSocket, TransfersOutsideTheBufferAreRefused) {
     EXPECT_EQ(socket->SendTo(buffer, -1, 1, to), -1);
     EXPECT_EQ(socket->Receive(nullptr, 0, 1), -1);
 }
+
+TEST(NetSocket, ASocketTheEventPumpLetsGoIsFreedWithItsQueues) {
+    Listener listener;
+    int serverEnd = -1;
+    std::weak_ptr<c_Socket> socket;
+    std::weak_ptr<c_AsyncQueue> readQueue, writeQueue;
+    {
+        Ref<c_Socket> held = ConnectedSocket(listener, serverEnd);
+        socket = held;
+        readQueue = held->m_readQueue;
+        writeQueue = held->m_writeQueue;
+        // A send executed but never delivered stays in the ring.
+        held->p_SendAsync(BufferWith("x"), 0, 1, std::make_shared<Recorder>());
+        ASSERT_TRUE(PumpUntil([&] { return Executed(held->m_writeQueue) && !held->m_writeQueue->IsRunning(); }));
+    }
+    auto& sources = bb_asyncevent__sources;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].get() == static_cast<c_IAsyncEventSource*>(socket.lock().get())) {
+            sources.erase(sources.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    // A worker thread that has just ended lets go of its queue a moment later.
+    EXPECT_TRUE(PumpUntil([&] { return socket.expired() && readQueue.expired() && writeQueue.expired(); }, 2000));
+    close(serverEnd);
+}
+
+// Like a request, it holds the socket its operations run on, and they hold it back as their callback.
+struct SocketOwner : Recorder {
+    Ref<c_Socket> socket;
+};
+
+// Leaves a send executed but never delivered, with no worker left that could still reach it, and nothing of it on
+// the caller's stack.
+__attribute__((noinline)) void LeaveASendUndelivered(Listener& listener) {
+    int serverEnd = -1;
+    auto owner = std::make_shared<SocketOwner>();
+    owner->socket = ConnectedSocket(listener, serverEnd);
+    owner->socket->p_SendAsync(BufferWith("x"), 0, 1, owner);
+    const Ref<c_AsyncQueue> queue = owner->socket->m_writeQueue;
+    while (!Executed(queue) || queue->IsRunning() || owner->socket->m_readQueue->IsRunning()) {
+        platform::SleepMillis(1);
+    }
+}
+
+// Run under the leak checker, the program ends with code 0 only if nothing it made is left unfreed.
+TEST(NetSocket, WorkStillOutWhenTheProgramEndsIsFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Listener listener;
+    EXPECT_EXIT(
+        {
+            LeaveASendUndelivered(listener);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -6,6 +6,7 @@
 #   tools/soak.sh [build folder]        SOAK_MINUTES (default 10), SOAK_SEED (default: the clock)
 set -u
 build=$(cd "${1:-build-asan}" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
 minutes=${SOAK_MINUTES:-10}
 seed=${SOAK_SEED:-$(date +%s)}
 RANDOM=$seed
@@ -44,7 +45,8 @@ EOF
 export ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave
 export GLIMMERDECK_SCORE_HOST="127.0.0.1:$port"
 # A small quarantine keeps the sanitizer's own memory flat soon, so growth left after the first minute is the game's.
-export ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=32:log_path=$work/sanitizer"
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=32:log_path=$work/sanitizer"
+export LSAN_OPTIONS="suppressions=$tools/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$work/sanitizer"
 cd "$work" || exit 2
 
