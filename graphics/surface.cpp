@@ -67,6 +67,9 @@ int gxtkSurface::Discard() {
 
 void gxtkSurface::SetData(unsigned char* pixels, int w, int h, int d) {
     ++pixelVersion_;
+    // New pixels do not come from a file kept for the old ones.
+    fileBytes_.clear();
+    written_ = false;
     data = pixels;
     width = w;
     height = h;
@@ -181,7 +184,9 @@ bool gxtkSurface::Redecode() {
         return false;
     }
     int keptVersion = pixelVersion_;
+    std::vector<unsigned char> file = std::move(fileBytes_);
     SetData(pixels, w, h, d);
+    fileBytes_ = std::move(file);
     pixelVersion_ = keptVersion;  // the same pixels as before
     return true;
 }
