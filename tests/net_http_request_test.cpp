@@ -280,6 +280,13 @@ Exchange GetFrom(const HostileHttpServer& server) {
     return {{owner->calls, owner->status, owner->text}, request->m_responseBytes, took.count()};
 }
 
+// A request given up on ends once, as a failure, and hands on none of what had arrived.
+void ExpectFailedWithNothing(const Outcome& outcome) {
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.status, -1);
+    EXPECT_EQ(outcome.text, "");
+}
+
 std::string HeaderLines(int lines) {
     std::string header = "HTTP/1.0 200 OK\r\n";
     for (int i = 1; i < lines; ++i) header += "X-" + std::to_string(i) + ": v\r\n";
@@ -307,9 +314,7 @@ TEST_F(NetHttpHostileHost, AReplyOverTheBoundsFailsOnceTheBoundIsPassedAndHandsO
         SCOPED_TRACE(c.host);
         HostileHttpServer server(c.script);
         Exchange got = GetFrom(server);
-        EXPECT_EQ(got.outcome.calls, 1);
-        EXPECT_EQ(got.outcome.status, -1);
-        EXPECT_EQ(got.outcome.text, "");
+        ExpectFailedWithNothing(got.outcome);
         // Read up to one byte past the bound, then the connection is dropped.
         EXPECT_LE(got.responseBytes, kBound + 1);
         EXPECT_LT(got.seconds, 5.0);
@@ -360,9 +365,7 @@ TEST_F(NetHttpHostileHost, AHostThatTricklesOrSaysNothingIsGivenUpInTime) {
         SCOPED_TRACE(c.host);
         HostileHttpServer server(c.script);
         Exchange got = GetFrom(server);
-        EXPECT_EQ(got.outcome.calls, 1);
-        EXPECT_EQ(got.outcome.status, -1);
-        EXPECT_EQ(got.outcome.text, "");
+        ExpectFailedWithNothing(got.outcome);
         EXPECT_GE(got.seconds, c.atLeast - 0.05);
         EXPECT_LE(got.seconds, c.atMost);
     }
