@@ -14,6 +14,31 @@ namespace {
 // Frames of at least this many texels are described band by band, bands of this many rows.
 constexpr int kBandedFrameTexels = 256 * 256;
 constexpr int kBandRows = 32;
+constexpr int kSplitBandsUpTo = 512;  // frames at most this tall may split their bands around a gap
+constexpr int kMinGapColumns = 32;
+
+// The widest run of columns inside a band's box whose texels in the band all have alpha 0 (width 0 if none).
+gxtkVisibleBox WidestGap(gxtkSurface& surface, int fx, int y, int rows, const gxtkVisibleBox& band) {
+    gxtkVisibleBox gap{0, band.y, 0, band.height, false};
+    const unsigned char* pixels = surface.data;
+    if (!pixels || (surface.depth != 2 && surface.depth != 4)) return gap;
+    int depth = surface.depth;
+    int start = -1;
+    for (int col = band.x; col <= band.x + band.width; ++col) {
+        bool empty = col < band.x + band.width;
+        for (int row = 0; empty && row < rows; ++row)
+            empty = pixels[(static_cast<size_t>(y + row) * surface.width + fx + col) * depth + depth - 1] == 0;
+        if (empty && start < 0) start = col;
+        if (!empty && start >= 0) {
+            if (col - start > gap.width) {
+                gap.x = start;
+                gap.width = col - start;
+            }
+            start = -1;
+        }
+    }
+    return gap;
+}
 
 }  // namespace
 
@@ -118,18 +143,35 @@ const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
     shows.around.x += x0 - fx;
     shows.around.y += y0 - fy;
     shows.own = surface.VisibleBox(fx, fy, w, h);
-    auto lineShows = [&](int x, int y, int lw, int lh) { return surface.VisibleBox(x, y, lw, lh).width > 0; };
-    if (x0 < fx && lineShows(x0, fy, 1, h)) shows.ring |= gxtkFrameShows::kLeft;
-    if (x1 > fx + w && lineShows(fx + w, fy, 1, h)) shows.ring |= gxtkFrameShows::kRight;
-    if (y0 < fy && lineShows(x0, y0, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kTop;
-    if (y1 > fy + h && lineShows(x0, fy + h, x1 - x0, 1)) shows.ring |= gxtkFrameShows::kBottom;
+    // The line just outside each side: where along the edge its visible texels lie.
+    auto line = [&](int side, int index, int x, int y, int lw, int lh, int along0, int length) {
+        gxtkVisibleBox box = surface.VisibleBox(x, y, lw, lh);
+        if (box.width <= 0) return;
+        int from = lh == 1 ? box.x : box.y, count = lh == 1 ? box.width : box.height;
+        shows.ring |= side;
+        shows.ringFrom[index] = static_cast<float>(std::max(0, along0 + from - 1));
+        shows.ringTo[index] = static_cast<float>(std::min(length, along0 + from + count + 1));
+    };
+    if (x0 < fx) line(gxtkFrameShows::kLeft, 0, x0, fy, 1, h, 0, h);
+    if (y0 < fy) line(gxtkFrameShows::kTop, 1, x0, y0, x1 - x0, 1, x0 - fx, w);
+    if (x1 > fx + w) line(gxtkFrameShows::kRight, 2, fx + w, fy, 1, h, 0, h);
+    if (y1 > fy + h) line(gxtkFrameShows::kBottom, 3, x0, fy + h, x1 - x0, 1, x0 - fx, w);
     if (w * h >= kBandedFrameTexels && shows.own.width > 0) {
         for (int top = shows.own.y; top < shows.own.y + shows.own.height; top += kBandRows) {
             int rows = std::min(kBandRows, shows.own.y + shows.own.height - top);
             gxtkVisibleBox band = surface.VisibleBox(fx, fy + top, w, rows);
             if (band.width <= 0) continue;
             band.y += top;
-            shows.bands.push_back(band);
+            // A hollow shape (a ring) leaves a wide empty gap across its middle bands: kept as two boxes.
+            gxtkVisibleBox gap;
+            if (h <= kSplitBandsUpTo) gap = WidestGap(surface, fx, fy + top, rows, band);
+            if (gap.width >= kMinGapColumns) {
+                shows.bands.push_back({band.x, band.y, gap.x - band.x, band.height, false});
+                shows.bands.push_back({gap.x + gap.width, band.y, band.x + band.width - gap.x - gap.width,
+                                       band.height, false});
+            } else {
+                shows.bands.push_back(band);
+            }
         }
     }
     if (released) surface.ReleasePixels();

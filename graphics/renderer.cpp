@@ -645,32 +645,48 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     };
     PixelBox boxes[kMaxPieces];
     int count = 0;
-    bool axisAligned = mb_ == 0 && mc_ == 0;
-    if (shows.ring && !axisAligned) {
-        boxes[count++] = screenBox(shows.around);
-    } else {
-        if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
-            for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
-        } else if (shows.own.width > 0 && shows.own.height > 0) {
-            boxes[count++] = screenBox(shows.own);
+    if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
+        for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
+    } else if (shows.own.width > 0 && shows.own.height > 0) {
+        boxes[count++] = screenBox(shows.own);
+    }
+    // Pixels on the quad's very edge may sample the line just outside the frame: a strip along the stretch of
+    // each edge where that line has visible texels.
+    const float sideX[4][2] = {{0, 0}, {0, 1}, {w, 0}, {0, 1}};  // left, top, right, bottom: x at t, dx/dt
+    const float sideY[4][2] = {{0, 1}, {0, 0}, {0, 1}, {h, 0}};
+    for (int side = 0; side < 4; ++side) {
+        if (!(shows.ring & (1 << side))) continue;
+        float ex[4], ey[4];
+        for (int end = 0; end < 2; ++end) {
+            float t = end ? shows.ringTo[side] : shows.ringFrom[side];
+            ex[end] = ex[end + 2] = x + sideX[side][0] + sideX[side][1] * t;
+            ey[end] = ey[end + 2] = y + sideY[side][0] + sideY[side][1] * t;
         }
-        PixelBox quad = AroundCorners(px, py);
-        // Corners 0..3 run left-top, right-top, right-bottom, left-bottom in the frame's own terms.
-        struct Edge {
-            int side, a, b;
-        };
-        for (Edge e : {Edge{gxtkFrameShows::kLeft, 0, 3}, Edge{gxtkFrameShows::kRight, 1, 2},
-                       Edge{gxtkFrameShows::kTop, 0, 1}, Edge{gxtkFrameShows::kBottom, 3, 2}}) {
-            if (!(shows.ring & e.side)) continue;
-            float ex[4] = {px[e.a], px[e.b], px[e.b], px[e.a]};
-            float ey[4] = {py[e.a], py[e.b], py[e.b], py[e.a]};
-            PixelBox strip = AroundCorners(ex, ey);
-            boxes[count++] = {std::max(strip.x0, quad.x0), std::max(strip.y0, quad.y0), std::min(strip.x1, quad.x1),
-                              std::min(strip.y1, quad.y1)};
-        }
+        for (int i = 0; i < 4; ++i) Transform(ex[i], ey[i]);
+        boxes[count++] = AroundCorners(ex, ey);
     }
     PixelBox pieces[kMaxPieces];
-    int pieceCount = Disjoint(boxes, count, {clipX0_, clipY0_, clipX1_, clipY1_}, pieces, kMaxPieces);
+    const PixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
+    int pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+    // Turned boxes overlap in many ways and may cut the window into too many pieces: neighbouring bands are
+    // joined, coarser each time, until the pieces fit.
+    int bandBoxes = count - __builtin_popcount(static_cast<unsigned>(shows.ring & 15));
+    while (pieceCount == kMaxPieces && bandBoxes > 1) {
+        int joined = 0;
+        for (int i = 0; i < bandBoxes; i += 2) {
+            PixelBox box = boxes[i];
+            if (i + 1 < bandBoxes) {
+                const PixelBox& next = boxes[i + 1];
+                box = {std::min(box.x0, next.x0), std::min(box.y0, next.y0), std::max(box.x1, next.x1),
+                       std::max(box.y1, next.y1)};
+            }
+            boxes[joined++] = box;
+        }
+        for (int i = bandBoxes; i < count; ++i) boxes[joined + i - bandBoxes] = boxes[i];
+        count -= bandBoxes - joined;
+        bandBoxes = joined;
+        pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+    }
     float kept = 0;
     for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
     if (pieceCount == 0) return 0;

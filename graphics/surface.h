@@ -23,6 +23,9 @@ struct gxtkFrameShows {
     // shapes that fill their box poorly are kept to what each band needs.
     std::vector<gxtkVisibleBox> bands;
     int ring = 0;            // sides whose outside line has a texel with alpha above 0
+    // Per side (left, top, right, bottom): the stretch of the edge, in texels from the frame's corner, along
+    // which that line's visible texels lie, a texel wider each way.
+    float ringFrom[4] = {0, 0, 0, 0}, ringTo[4] = {0, 0, 0, 0};
     bool opaque = false;     // every texel the quad can sample has full alpha
     bool known = true;       // false: nothing is known, draw the whole quad
 };

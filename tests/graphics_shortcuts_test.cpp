@@ -120,6 +120,29 @@ TEST_F(ShortcutsTest, LargeTransparentMarginsAreNotHandedToGl) {
     EXPECT_GT(lastSaving, 96 * 96 * 16 / 4) << "at least a quarter of the quad is left out";
 }
 
+TEST_F(ShortcutsTest, LargeRingsLeaveTheirHollowOutAndLookTheSameTurned) {
+    // Two 256 x 256 frames side by side, each a ring touching its frame's edges (so the neighbour's ring reaches
+    // the shared edge too).
+    std::string path = WritePng("rings.png", 512, 256, 4, RgbaPixels(512, 256, [](int x, int y) -> uint32_t {
+        float d = std::hypot(x % 256 + 0.5f - 128, y + 0.5f - 128);
+        return d <= 128 && d >= 100 ? 0xc0ffc080u - static_cast<uint32_t>(x % 256) : 0;
+    }));
+    Ref<c_Image> rings = bb_graphics_LoadImage2(String(path.c_str()), 256, 256, 2, kImageMidHandle);
+    ASSERT_NE(rings, nullptr);
+    for (float turn : {0.0f, 30.0f, -75.0f}) {
+        ExpectSamePictures("turned rings", [&] {
+            bb_graphics_BeginRender();
+            bb_graphics_SetAlpha(0.4f);
+            bb_graphics_DrawImage2(rings, 320, 240, turn, 1.6f, 1.6f, 0);
+            bb_graphics_DrawImage2(rings, 300, 250, -turn, 1.1f, 1.1f, 1);
+        });
+        // Turned, a band's box on screen grows with the turn; upright the hollow must be left out.
+        if (turn == 0) {
+            EXPECT_GT(lastSaving, 40000) << "the hollow of the upright rings";
+        }
+    }
+}
+
 TEST_F(ShortcutsTest, ScissorBoxesAndBlendModesLookTheSame) {
     Ref<c_Image> sheet = LoadSheet(kImageMidHandle);
     ASSERT_NE(sheet, nullptr);
