@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -322,6 +323,8 @@ int RunScene(const std::string& scene, int width, int height) {
         if (game.updates > 2000) game.Stop();
     };
     game.Run();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     if (!ok) {
         fprintf(stderr, "game_scenes_bench: the %s scene was never reached\n", scene.c_str());
         return 1;
