@@ -19,15 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "framework/state.h"
-#include "game/game_local.h"
-#include "game/my_game.h"
-#include "game/world.h"
-#include "graphics/graphics.h"
-#include "runtime/app.h"
-#include "runtime/glfw_game.h"
-#include "runtime/input.h"
+#include "tests/scripted_game.h"
 
 namespace {
 
@@ -190,47 +183,14 @@ int RunFloor(int width, int height) {
 
 // ---- the game ----
 
-class DrivenClock : public BBLoopClock {
-public:
-    double Now() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-    double now = 1.0;
-};
-
-class BenchGame : public BBGlfwGame {
-public:
-    void UpdateGame() override {
-        BBGlfwGame::UpdateGame();
-        updates++;
-    }
-    void RenderGame() override {
-        BBGlfwGame::RenderGame();
-        if (afterFrame) afterFrame();
-    }
-    void Press(int key) { OnKey(Window(), key, 0, GLFW_PRESS, 0); }
-    void Release(int key) { OnKey(Window(), key, 0, GLFW_RELEASE, 0); }
-    void Stop() { glfwSetWindowShouldClose(Window(), GLFW_TRUE); }
-
-    int updates = 0;
-    std::function<void()> afterFrame;
-};
-
 // Plays the game up to the scene, then measures kFrames frames of it (one update each, as at 60 Hz).
 int RunScene(const std::string& scene, int width, int height) {
     // The game writes its state file in the working folder: a throwaway one.
     char folder[] = "/tmp/glim_scenes_XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
     if (!glfwInit()) return 1;
-    DrivenClock clock;
-    BenchGame game;
-    game.SetLoopClock(&clock);
-    game.SetSwapInterval(0);
-    bb_app_InitGlobals();
-    bb_graphics_device = nullptr;
-    bb_audio_device = nullptr;
-    bb_input_InitGlobals();
-    Ref<c_MyGame> app = std::make_shared<c_MyGame>();
-    app->m_new();
+    ScriptedGame game;
+    Ref<c_MyGame> app = game.StartTheGame();
 
     enum class Phase { Loading, Title, Menu, Difficulty, Playing, Pausing, Measuring, Done };
     Phase phase = Phase::Loading;
@@ -255,6 +215,15 @@ int RunScene(const std::string& scene, int width, int height) {
         start = Clock::now();
         enter(Phase::Measuring);
     };
+    // Measures here if this is the scene asked for, else presses the key that leads on to the next phase.
+    auto measureOrPress = [&](const char* here, int key, Phase next) {
+        if (scene == here) {
+            beginMeasuring();
+        } else {
+            game.Press(key);
+            enter(next);
+        }
+    };
 
     game.afterFrame = [&] {
         switch (phase) {
@@ -268,14 +237,7 @@ int RunScene(const std::string& scene, int width, int height) {
             }
             break;
         case Phase::Title:  // the intro has settled after two seconds
-            if (since() == 120) {
-                if (scene == "title") {
-                    beginMeasuring();
-                } else {
-                    game.Press(GLFW_KEY_ENTER);
-                    enter(Phase::Menu);
-                }
-            }
+            if (since() == 120) measureOrPress("title", GLFW_KEY_ENTER, Phase::Menu);
             break;
         case Phase::Menu:
             if (since() == 4) game.Release(GLFW_KEY_ENTER);
@@ -290,14 +252,7 @@ int RunScene(const std::string& scene, int width, int height) {
             if (since() > 200) game.Stop();
             break;
         case Phase::Playing:  // a second into the game, the arena filled
-            if (since() == 60) {
-                if (scene == "game") {
-                    beginMeasuring();
-                } else {
-                    game.Press(GLFW_KEY_ESCAPE);
-                    enter(Phase::Pausing);
-                }
-            }
+            if (since() == 60) measureOrPress("game", GLFW_KEY_ESCAPE, Phase::Pausing);
             break;
         case Phase::Pausing:
             if (since() == 4) game.Release(GLFW_KEY_ESCAPE);

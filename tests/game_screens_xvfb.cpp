@@ -11,29 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "framework/draw.h"
 #include "framework/state.h"
-#include "game/game_local.h"
-#include "game/my_game.h"
-#include "game/world.h"
-#include "graphics/graphics.h"
-#include "runtime/app.h"
-#include "runtime/glfw_game.h"
-#include "runtime/input.h"
+#include "tests/scripted_game.h"
 
 namespace {
 
 using namespace game;
-
-// ---- a clock the run drives ----
-
-class DrivenClock : public BBLoopClock {
-public:
-    double Now() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-    double now = 1.0;
-};
 
 // ---- pictures ----
 
@@ -68,37 +52,6 @@ Picture ReadPicture(int width, int height) {
     return p;
 }
 
-// ---- the game, scripted ----
-
-class ScriptedGame : public BBGlfwGame {
-public:
-    void UpdateGame() override {
-        BBGlfwGame::UpdateGame();
-        updates++;
-    }
-    void RenderGame() override {
-        BBGlfwGame::RenderGame();
-        if (afterFrame) afterFrame();
-    }
-    // The same recorded frame drawn again, as the loop would, into the back buffer.
-    void RenderAgain() { BBGlfwGame::RenderGame(); }
-    void Press(int key) { OnKey(Window(), key, 0, GLFW_PRESS, 0); }
-    void Release(int key) { OnKey(Window(), key, 0, GLFW_RELEASE, 0); }
-    void Stop() { glfwSetWindowShouldClose(Window(), GLFW_TRUE); }
-
-    int updates = 0;
-    std::function<void()> afterFrame;
-};
-
-void PlaceStandingEnemy(int record, float x, float y) {
-    const Array<float>& obj = bb_truv_obj;
-    obj[record * 10 + kObjType] = kFreeEnemyBase + 7;
-    obj[record * 10 + kObjX] = x;
-    obj[record * 10 + kObjY] = y;
-    obj[record * 10 + kObjSpeed] = 0;
-    obj[record * 10 + kObjDir] = 2;
-}
-
 // One step of the walk through the screens: its name (the screen shown while it runs), how many updates it
 // lasts, and what it does when it starts.
 struct Step {
@@ -116,16 +69,8 @@ TEST(GameScreens, EveryScreenIsTheSameWithAndWithoutTheRenderersShortcuts) {
 
     glfwSetErrorCallback(onGlfwError);
     ASSERT_TRUE(glfwInit()) << "no X display: run under tools/with-xvfb.sh";
-    DrivenClock clock;
     ScriptedGame game;
-    game.SetLoopClock(&clock);
-    game.SetSwapInterval(0);
-    bb_app_InitGlobals();
-    bb_graphics_device = nullptr;
-    bb_audio_device = nullptr;
-    bb_input_InitGlobals();
-    Ref<c_MyGame> app = std::make_shared<c_MyGame>();
-    app->m_new();
+    Ref<c_MyGame> app = game.StartTheGame();
 
     std::vector<int> held;
     auto hold = [&](ScriptedGame& g, int key) {

@@ -10,30 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "framework/settings.h"
 #include "framework/state.h"
-#include "game/game_local.h"
-#include "game/my_game.h"
-#include "game/world.h"
-#include "graphics/graphics.h"
-#include "runtime/app.h"
-#include "runtime/glfw_game.h"
-#include "runtime/input.h"
+#include "tests/scripted_game.h"
 
 namespace {
 
 using namespace game;
-
-// ---- a clock the run drives ----
-
-// Time passes only by the loop's own waits, so every run schedules exactly one update per frame.
-class DrivenClock : public BBLoopClock {
-public:
-    double Now() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-    double now = 1.0;
-};
 
 // ---- the window's pixels ----
 
@@ -79,38 +62,6 @@ Frame ReadFrame(int width, int height) {
     return frame;
 }
 
-// ---- the game object, scripted ----
-
-// The desktop game object with a hook after every rendered frame: the script reads the picture there and feeds
-// keys in before the next pass polls its events, just where GLFW's callbacks would run.
-class ScriptedGame : public BBGlfwGame {
-public:
-    void UpdateGame() override {
-        BBGlfwGame::UpdateGame();
-        updates++;
-    }
-    void RenderGame() override {
-        BBGlfwGame::RenderGame();
-        if (afterFrame) afterFrame();
-    }
-    void Press(int key) { OnKey(Window(), key, 0, GLFW_PRESS, 0); }
-    void Release(int key) { OnKey(Window(), key, 0, GLFW_RELEASE, 0); }
-    void Stop() { glfwSetWindowShouldClose(Window(), GLFW_TRUE); }
-
-    int updates = 0;
-    std::function<void()> afterFrame;
-};
-
-// Places a free enemy of the slowest kind, standing still, in an enemy record.
-void PlaceStandingEnemy(int record, float x, float y) {
-    const Array<float>& obj = bb_truv_obj;
-    obj[record * 10 + kObjType] = kFreeEnemyBase + 7;
-    obj[record * 10 + kObjX] = x;
-    obj[record * 10 + kObjY] = y;
-    obj[record * 10 + kObjSpeed] = 0;
-    obj[record * 10 + kObjDir] = 2;
-}
-
 // ---- the run ----
 
 TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
@@ -120,18 +71,8 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
 
     glfwSetErrorCallback(onGlfwError);
     ASSERT_TRUE(glfwInit()) << "no X display: run under tools/with-xvfb.sh";
-    DrivenClock clock;
     ScriptedGame game;
-    game.SetLoopClock(&clock);
-    game.SetSwapInterval(0);
-
-    // Module start values, then the application, as the program's start-up does.
-    bb_app_InitGlobals();
-    bb_graphics_device = nullptr;
-    bb_audio_device = nullptr;
-    bb_input_InitGlobals();
-    Ref<c_MyGame> app = std::make_shared<c_MyGame>();
-    app->m_new();
+    Ref<c_MyGame> app = game.StartTheGame();
 
     enum class Phase { Loading, Menu, Difficulty, Started, Shooting, Scored, Caught, Banner, BackInMenu, Done };
     Phase phase = Phase::Loading;
