@@ -516,19 +516,34 @@ int gxtkGraphics::DrawSurface(const Ref<gxtkSurface>& surface, float x, float y)
     return 0;
 }
 
+namespace {
+
+// The corners and texture coordinates of a surface's source rectangle drawn at (x, y), before the matrix.
+void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY, int srcW, int srcH, float px[4],
+                float py[4], float pu[4], float pv[4]) {
+    float w = static_cast<float>(srcW);
+    float h = static_cast<float>(srcH);
+    float uL = srcX * surface.uscale;
+    float vT = srcY * surface.vscale;
+    float uR = (srcX + srcW) * surface.uscale;
+    float vB = (srcY + srcH) * surface.vscale;
+    px[0] = px[3] = x;
+    px[1] = px[2] = x + w;
+    py[0] = py[1] = y;
+    py[2] = py[3] = y + h;
+    pu[0] = pu[3] = uL;
+    pu[1] = pu[2] = uR;
+    pv[0] = pv[1] = vT;
+    pv[2] = pv[3] = vB;
+}
+
+}  // namespace
+
 int gxtkGraphics::DrawSurface2(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
                                int srcH) {
     if (!surface) return 0;
-    float w = static_cast<float>(srcW);
-    float h = static_cast<float>(srcH);
-    float uL = srcX * surface->uscale;
-    float vT = srcY * surface->vscale;
-    float uR = (srcX + srcW) * surface->uscale;
-    float vB = (srcY + srcH) * surface->vscale;
-    float px[4] = {x, x + w, x + w, x};
-    float py[4] = {y, y, y + h, y + h};
-    float pu[4] = {uL, uR, uR, uL};
-    float pv[4] = {vT, vT, vB, vB};
+    float px[4], py[4], pu[4], pv[4];
+    SourceQuad(*surface, x, y, srcX, srcY, srcW, srcH, px, py, pu, pv);
     for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
     if (Unseen(px, py, 4)) return 0;
     AppendQuad(surface, px, py, pu, pv, false);
@@ -615,14 +630,8 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     // The quad and its texture coordinates exactly as DrawSurface2 makes them.
     float w = static_cast<float>(srcW);
     float h = static_cast<float>(srcH);
-    float uL = srcX * surface->uscale;
-    float vT = srcY * surface->vscale;
-    float uR = (srcX + srcW) * surface->uscale;
-    float vB = (srcY + srcH) * surface->vscale;
-    float px[4] = {x, x + w, x + w, x};
-    float py[4] = {y, y, y + h, y + h};
-    float pu[4] = {uL, uR, uR, uL};
-    float pv[4] = {vT, vT, vB, vB};
+    float px[4], py[4], pu[4], pv[4];
+    SourceQuad(*surface, x, y, srcX, srcY, srcW, srcH, px, py, pu, pv);
     for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
     if (Unseen(px, py, 4)) return 0;
     bool opaque = shows.opaque;
