@@ -71,6 +71,16 @@ protected:
         lastSaving = fragments[1] - fragments[0];
     }
 
+    // The image's first frame drawn at the corner of a window made anew, a new context with new textures.
+    void DrawInANewWindow(const Ref<c_Image>& image) {
+        device->EndRender();
+        CloseWindow();
+        OpenWindow();
+        StartFrame();
+        bb_graphics_BeginRender();
+        bb_graphics_DrawImage(image, 0, 0, 0);
+    }
+
     BBGlfwGame game;
     double lastSaving = 0;
 };
@@ -225,12 +235,7 @@ TEST_F(ShortcutsTest, LoadedImagesGiveTheirPixelsBackAndStillDrawAfterANewWindow
     bb_graphics_DrawImage(sheet, 0, 0, 0);
     std::vector<uint32_t> first = Window(*device);
 
-    device->EndRender();
-    CloseWindow();
-    OpenWindow();
-    StartFrame();
-    bb_graphics_BeginRender();
-    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    DrawInANewWindow(sheet);
     EXPECT_EQ(Differing(Window(*device), first), 0) << "decoded again for the new window's texture";
     EXPECT_EQ(surface.seq, glfwGraphicsSeq);
     EXPECT_EQ(surface.data, nullptr) << "and given back again";
@@ -257,12 +262,7 @@ TEST_F(ShortcutsTest, WritingIntoAnImageThatGaveItsPixelsBackKeepsTheRest) {
     uint32_t disc = Pixel(60, 48);
     EXPECT_NE(disc, kBlack) << "the rest of the frame is still there";
 
-    device->EndRender();
-    CloseWindow();
-    OpenWindow();
-    StartFrame();
-    bb_graphics_BeginRender();
-    bb_graphics_DrawImage(sheet, 0, 0, 0);
+    DrawInANewWindow(sheet);
     EXPECT_EQ(Hex{Pixel(2, 2)}, Hex{kWhite});
     EXPECT_EQ(Hex{Pixel(60, 48)}, Hex{disc});
 }
