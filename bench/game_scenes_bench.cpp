@@ -225,6 +225,7 @@ int RunScene(const std::string& scene, int width, int height) {
         }
     };
 
+    game.updateLimit = 2000;
     game.afterFrame = [&] {
         switch (phase) {
         case Phase::Loading:
@@ -275,7 +276,6 @@ int RunScene(const std::string& scene, int width, int height) {
         case Phase::Done:
             break;
         }
-        if (game.updates > 2000) game.Stop();
     };
     game.Run();
     std::error_code ignored;

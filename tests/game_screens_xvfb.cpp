@@ -128,6 +128,7 @@ TEST(GameScreens, EveryScreenIsTheSameWithAndWithoutTheRenderersShortcuts) {
     int compared = 0;
     std::map<std::string, int> comparedOn;
     std::map<std::string, int> differing;
+    game.updateLimit = 4000;
     game.afterFrame = [&] {
         int w = bb_app__devWidth, h = bb_app__devHeight;
         const char* screen = steps[step].screen;
@@ -158,7 +159,6 @@ TEST(GameScreens, EveryScreenIsTheSameWithAndWithoutTheRenderersShortcuts) {
             stepStart = game.updates;
             if (steps[step].start) steps[step].start(game);
         }
-        if (game.updates > 4000) game.Stop();
     };
 
     game.Run();

@@ -97,6 +97,7 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
         held.clear();
     };
 
+    game.updateLimit = 3000;
     game.afterFrame = [&] {
         int w = bb_app__devWidth, h = bb_app__devHeight;
         switch (phase) {
@@ -173,7 +174,6 @@ TEST(WholeGame, LoadingMenuAGameAShotTheCatchGameOverAndTheScoreKept) {
         case Phase::Done:
             break;
         }
-        if (game.updates > 3000) game.Stop();
     };
 
     game.Run();

@@ -51,6 +51,7 @@ public:
     void RenderGame() override {
         BBGlfwGame::RenderGame();
         if (afterFrame) afterFrame();
+        if (updateLimit > 0 && updates > updateLimit) Stop();
     }
     // The same recorded frame drawn again, as the loop would, into the back buffer.
     void RenderAgain() { BBGlfwGame::RenderGame(); }
@@ -60,6 +61,7 @@ public:
 
     int updates = 0;
     std::function<void()> afterFrame;
+    int updateLimit = 0;  // the run stops past this many updates, so a script that lost its way never hangs; 0: never
 
 private:
     DrivenClock clock_;
