@@ -16,6 +16,7 @@ constexpr int kBandedFrameTexels = 256 * 256;
 constexpr int kBandRows = 32;
 constexpr int kSplitBandsUpTo = 512;  // frames at most this tall may split their bands around a gap
 constexpr int kMinGapColumns = 32;
+constexpr int kTileTexels = 32;  // side of the square tiles a large frame is also described by
 
 // The widest run of columns inside a band's box whose texels in the band all have alpha 0 (width 0 if none).
 gxtkVisibleBox WidestGap(gxtkSurface& surface, int fx, int y, int rows, const gxtkVisibleBox& band) {
@@ -171,6 +172,18 @@ const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
                                        band.height, false});
             } else {
                 shows.bands.push_back(band);
+            }
+        }
+        const gxtkVisibleBox& own = shows.own;
+        for (int top = own.y; top < own.y + own.height; top += kTileTexels) {
+            int rows = std::min(kTileTexels, own.y + own.height - top);
+            for (int left = own.x; left < own.x + own.width; left += kTileTexels) {
+                int cols = std::min(kTileTexels, own.x + own.width - left);
+                gxtkVisibleBox tile = surface.VisibleBox(fx + left, fy + top, cols, rows);
+                if (tile.width <= 0) continue;
+                tile.x += left;
+                tile.y += top;
+                shows.tiles.push_back(tile);
             }
         }
     }

@@ -624,6 +624,58 @@ int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* o
 
 }  // namespace
 
+namespace {
+
+// For a turned frame: boxes of window pixels holding every pixel its visible tiles may change (0 if the grid
+// cannot say in few enough boxes).
+template <class ScreenBox>
+int TurnedTileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height,
+                    const PixelBox& clip, PixelBox* boxes) {
+    // Each tile's screen box marks the grid cells it touches; runs of marked cells in a row, and rows with the
+    // same runs, become the boxes. Coarser than the tiles, but few boxes, and still every pixel that may change.
+    constexpr int kCell = 32;
+    constexpr int kMaxRows = 128;
+    const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
+    if (columns > 64 || rows > kMaxRows || columns <= 0 || rows <= 0) return 0;
+    uint64_t marked[kMaxRows] = {};
+    const float cx0 = std::max(0.0f, clip.x0), cy0 = std::max(0.0f, clip.y0);
+    const float cx1 = std::min(static_cast<float>(width), clip.x1), cy1 = std::min(static_cast<float>(height), clip.y1);
+    for (const gxtkVisibleBox& tile : shows.tiles) {
+        PixelBox box = screenBox(tile);
+        float x0 = std::max(cx0, box.x0), y0 = std::max(cy0, box.y0);
+        float x1 = std::min(cx1, box.x1), y1 = std::min(cy1, box.y1);
+        if (!(x1 > x0 && y1 > y0)) continue;
+        int c0 = static_cast<int>(x0) / kCell, c1 = (static_cast<int>(std::ceil(x1)) + kCell - 1) / kCell;
+        int r0 = static_cast<int>(y0) / kCell, r1 = (static_cast<int>(std::ceil(y1)) + kCell - 1) / kCell;
+        c1 = std::min(c1, columns);
+        r1 = std::min(r1, rows);
+        uint64_t bits = (c1 - c0 >= 64 ? ~uint64_t{0} : ((uint64_t{1} << (c1 - c0)) - 1)) << c0;
+        for (int r = r0; r < r1; ++r) marked[r] |= bits;
+    }
+    int count = 0;
+    for (int r = 0; r < rows;) {
+        int end = r + 1;
+        while (end < rows && marked[end] == marked[r]) ++end;
+        uint64_t bits = marked[r];
+        for (int c = 0; c < columns && bits;) {
+            if (!(bits >> c & 1)) {
+                ++c;
+                continue;
+            }
+            int runEnd = c;
+            while (runEnd < columns && (bits >> runEnd & 1)) ++runEnd;
+            if (count == kMaxPieces - 4) return 0;  // too many: the bands will do
+            boxes[count++] = {static_cast<float>(c * kCell), static_cast<float>(r * kCell),
+                              static_cast<float>(runEnd * kCell), static_cast<float>(end * kCell)};
+            c = runEnd;
+        }
+        r = end;
+    }
+    return count;
+}
+
+}  // namespace
+
 int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
                                 int srcH, const gxtkFrameShows& shows) {
     if (!surface) return 0;
@@ -652,15 +704,10 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
         for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
         return AroundCorners(bx, by);
     };
-    PixelBox boxes[kMaxPieces];
-    int count = 0;
-    if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
-        for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
-    } else if (shows.own.width > 0 && shows.own.height > 0) {
-        boxes[count++] = screenBox(shows.own);
-    }
     // Pixels on the quad's very edge may sample the line just outside the frame: a strip along the stretch of
     // each edge where that line has visible texels.
+    PixelBox strips[4];
+    int stripCount = 0;
     const float sideX[4][2] = {{0, 0}, {0, 1}, {w, 0}, {0, 1}};  // left, top, right, bottom: x at t, dx/dt
     const float sideY[4][2] = {{0, 1}, {0, 0}, {0, 1}, {h, 0}};
     for (int side = 0; side < 4; ++side) {
@@ -672,32 +719,63 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
             ey[end] = ey[end + 2] = y + sideY[side][0] + sideY[side][1] * t;
         }
         for (int i = 0; i < 4; ++i) Transform(ex[i], ey[i]);
-        boxes[count++] = AroundCorners(ex, ey);
+        strips[stripCount++] = AroundCorners(ex, ey);
     }
-    PixelBox pieces[kMaxPieces];
     const PixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
-    int pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
-    // Turned boxes overlap in many ways and may cut the window into too many pieces: neighbouring bands are
-    // joined, coarser each time, until the pieces fit.
-    int bandBoxes = count - __builtin_popcount(static_cast<unsigned>(shows.ring & 15));
-    while (pieceCount == kMaxPieces && bandBoxes > 1) {
-        int joined = 0;
-        for (int i = 0; i < bandBoxes; i += 2) {
-            PixelBox box = boxes[i];
-            if (i + 1 < bandBoxes) {
-                const PixelBox& next = boxes[i + 1];
-                box = {std::min(box.x0, next.x0), std::min(box.y0, next.y0), std::max(box.x1, next.x1),
-                       std::max(box.y1, next.y1)};
-            }
-            boxes[joined++] = box;
+    // The pieces to draw in, from the frame's bands or (turned) its tiles; -1 when the tiles cannot say.
+    auto plan = [&](bool byTiles, PixelBox* pieces, float& kept) {
+        PixelBox boxes[kMaxPieces];
+        int count = 0;
+        if (byTiles) {
+            count = TurnedTileBoxes(shows, screenBox, width_, height_, clip, boxes);
+            if (count == 0) return -1;
+        } else if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
+            for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
+        } else if (shows.own.width > 0 && shows.own.height > 0) {
+            boxes[count++] = screenBox(shows.own);
         }
-        for (int i = bandBoxes; i < count; ++i) boxes[joined + i - bandBoxes] = boxes[i];
-        count -= bandBoxes - joined;
-        bandBoxes = joined;
-        pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
-    }
+        const int bandCount = count;
+        for (int i = 0; i < stripCount; ++i) boxes[count++] = strips[i];
+        int pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+        // Turned boxes overlap in many ways and may cut the window into too many pieces: neighbouring bands are
+        // joined, coarser each time, until the pieces fit.
+        int bandBoxes = bandCount;
+        while (pieceCount == kMaxPieces && bandBoxes > 1) {
+            int joined = 0;
+            for (int i = 0; i < bandBoxes; i += 2) {
+                PixelBox box = boxes[i];
+                if (i + 1 < bandBoxes) {
+                    const PixelBox& next = boxes[i + 1];
+                    box = {std::min(box.x0, next.x0), std::min(box.y0, next.y0), std::max(box.x1, next.x1),
+                           std::max(box.y1, next.y1)};
+                }
+                boxes[joined++] = box;
+            }
+            for (int i = bandBoxes; i < count; ++i) boxes[joined + i - bandBoxes] = boxes[i];
+            count -= bandBoxes - joined;
+            bandBoxes = joined;
+            pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+        }
+        kept = 0;
+        for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
+        return pieceCount;
+    };
+    PixelBox pieces[kMaxPieces];
     float kept = 0;
-    for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
+    int pieceCount = plan(false, pieces, kept);
+    if (pieceCount > 0 && transformed_ && (mb_ != 0 || mc_ != 0) && !shows.tiles.empty()) {
+        // Turned: whichever of bands and tiles leaves less to draw, a box counted as the pixels it costs.
+        PixelBox tilePieces[kMaxPieces];
+        float tileKept = 0;
+        int tileCount = plan(true, tilePieces, tileKept);
+        if (tileCount > 0 && tileCount < kMaxPieces &&
+            (pieceCount == kMaxPieces ||
+             tileKept + kTrimMinPixels * tileCount < kept + kTrimMinPixels * pieceCount)) {
+            std::copy(tilePieces, tilePieces + tileCount, pieces);
+            pieceCount = tileCount;
+            kept = tileKept;
+        }
+    }
     if (pieceCount == 0) return 0;
 
     // What the whole quad would cover inside the window or scissor box, at most.

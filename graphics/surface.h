@@ -22,6 +22,8 @@ struct gxtkFrameShows {
     // For large frames: the visible box of each band of rows (relative to the frame, empty bands left out), so
     // shapes that fill their box poorly are kept to what each band needs.
     std::vector<gxtkVisibleBox> bands;
+    // The same texels by square tiles: a turned band's screen box grows with the turn, a tile's hardly does.
+    std::vector<gxtkVisibleBox> tiles;
     int ring = 0;            // sides whose outside line has a texel with alpha above 0
     // Per side (left, top, right, bottom): the stretch of the edge, in texels from the frame's corner, along
     // which that line's visible texels lie, a texel wider each way.

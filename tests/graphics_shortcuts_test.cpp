@@ -146,10 +146,8 @@ TEST_F(ShortcutsTest, LargeRingsLeaveTheirHollowOutAndLookTheSameTurned) {
             bb_graphics_DrawImage2(rings, 320, 240, turn, 1.6f, 1.6f, 0);
             bb_graphics_DrawImage2(rings, 300, 250, -turn, 1.1f, 1.1f, 1);
         });
-        // Turned, a band's box on screen grows with the turn; upright the hollow must be left out.
-        if (turn == 0) {
-            EXPECT_GT(lastSaving, 40000) << "the hollow of the upright rings";
-        }
+        // Upright by bands, turned by tiles (a band's box on screen grows with the turn): the hollow is left out.
+        EXPECT_GT(lastSaving, 40000) << "the hollow of the rings turned " << turn;
     }
 }
 
