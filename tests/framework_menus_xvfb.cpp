@@ -25,6 +25,8 @@ namespace {
 // The 640 x 480 window sits in the middle of the screen, whatever its size, and shows the 800 x 600 virtual screen.
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr float kScale = 0.8f;
+// Sound that is already playing shows in the recording within a few of its 0.3 s listens.
+constexpr int kShortListens = 6;
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -192,9 +194,9 @@ protected:
         }
         return false;
     }
-    // Listens to the recording in short stretches until one of them is loud.
-    static bool WaitForSound(const std::string& recording) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+    // Listens to the recording in stretches of 0.3 s until one of them is loud.
+    static bool WaitForSound(const std::string& recording, int listens = 40) {
+        for (int attempt = 0; attempt < listens; ++attempt) {
             long from = FileSize(recording);
             Sleep(0.3);
             if (Loudest(recording, from, FileSize(recording)) > 1000) return true;
@@ -243,10 +245,11 @@ TEST_F(MenusXvfb, PlayedWithRealKeys) {
         EXPECT_GT(pausedEnd - paused, 44100);
         EXPECT_LE(AudibleTenths(recording, paused, pausedEnd), 2) << "the tune goes on while paused";
 
-        // Button 1 on the highlighted resume icon: the tune goes on.
+        // Button 1 on the highlighted resume icon: the tune goes on. An idle player does not last long on a loaded
+        // machine, so the tune gets a short listen before the game is paused again.
         Key("Return");
         EXPECT_TRUE(WaitForShot("5-resumed", [](const Shot& shot) { return !ShowsPause(shot); }));
-        EXPECT_TRUE(WaitForSound(recording)) << "no tune after resuming";
+        EXPECT_TRUE(WaitForSound(recording, kShortListens)) << "no tune after resuming";
 
         // Quit from the pause menu: while paused nothing else can end the game, so the banner that follows is
         // the quit's "Quit" / "Game"; then the menu with the game recorded.
