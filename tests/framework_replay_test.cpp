@@ -2,7 +2,6 @@
 // window sizes; images and a font loaded from the data folder by the slot folder rule; the full-screen toggle
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +36,7 @@ template <class Fill>
 void WriteDataPng(const std::filesystem::path& path, int width, int height, Fill fill) {
     std::filesystem::create_directories(path.parent_path());
     std::vector<unsigned char> rgba = RgbaPixels(width, height, fill);
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4));
+    ASSERT_TRUE(WritePngInPlace(path.string(), width, height, 4, rgba));
 }
 
 // Two 32 x 32 frames, yellow then magenta, in the game's own folder; a font of 128 glyphs of 64 x 64, each
@@ -66,12 +65,11 @@ struct WindowSize {
 // 80 (font) loaded through the folder rule.
 class ReplayTest : public ::testing::TestWithParam<WindowSize> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(glfwInit()) << "no X display: run under tools/with-xvfb.sh";
-        WriteTestImages();
-    }
+    static void SetUpTestSuite() { WriteTestImages(); }
 
     void SetUp() override {
+        // In every test rather than once for the suite: ctest reads a failed suite set-up as a skip.
+        ASSERT_TRUE(StartGlfw()) << GlfwError();
         game = std::make_unique<BBGlfwGame>();
         game->SetLoopClock(&clock);
         bb_app__game = game.get();

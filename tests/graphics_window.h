@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "runtime/app.h"
 #include "runtime/glfw_game.h"
+#include "tests/glfw_display.h"
 
 // ---- colours ----
 
@@ -28,10 +32,19 @@ inline int Channel(uint32_t argb, int shift) { return static_cast<int>(argb >> s
 // ---- files ----
 
 // Writes an RGBA or other-depth PNG into the test's temporary folder and returns its path.
+// Written under a name of this process's own, then renamed into place: ctest runs each test of a program as a
+// process of its own, in parallel, and they write the same pictures that the others are reading.
+inline bool WritePngInPlace(const std::string& path, int width, int height, int depth,
+                            const std::vector<unsigned char>& pixels) {
+    const std::string partial = path + ".writing" + std::to_string(getpid());
+    return stbi_write_png(partial.c_str(), width, height, depth, pixels.data(), width * depth) &&
+           std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
 inline std::string WritePng(const std::string& name, int width, int height, int depth,
                             const std::vector<unsigned char>& pixels) {
     std::string path = ::testing::TempDir() + "glim_graphics_" + name;
-    stbi_write_png(path.c_str(), width, height, depth, pixels.data(), width * depth);
+    EXPECT_TRUE(WritePngInPlace(path, width, height, depth, pixels)) << path;
     return path;
 }
 
@@ -58,9 +71,9 @@ std::vector<unsigned char> RgbaPixels(int width, int height, Fill fill) {
 // state the graphics module leaves at the start of every frame.
 class GraphicsWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(glfwInit()) << "no X display: run under tools/with-xvfb.sh"; }
-
     void SetUp() override {
+        // In every test rather than once for the suite: ctest reads a failed suite set-up as a skip.
+        ASSERT_TRUE(StartGlfw()) << GlfwError();
         OpenWindow();
         bb_app__devWidth = 640;
         bb_app__devHeight = 480;
@@ -70,7 +83,7 @@ protected:
     }
 
     void TearDown() override {
-        bb_graphics_EndRender();
+        if (device) bb_graphics_EndRender();
         bb_graphics_SetGraphicsDevice(nullptr);
         device.reset();
         CloseWindow();

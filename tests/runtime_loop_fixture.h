@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/glfw_game.h"
+#include "tests/glfw_display.h"
 
 // ---- a clock the test drives ----
 
@@ -66,13 +67,12 @@ public:
 
 class LoopTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        glfwSetErrorCallback(onGlfwError);
-        ASSERT_TRUE(glfwInit()) << "no X display: run under tools/with-xvfb.sh";
-    }
+    static void SetUpTestSuite() { glfwSetErrorCallback(onGlfwError); }
     static void TearDownTestSuite() { glfwTerminate(); }
 
     void SetUp() override {
+        // In every test rather than once for the suite: ctest reads a failed suite set-up as a skip.
+        ASSERT_TRUE(StartGlfw()) << GlfwError();
         game.SetLoopClock(&clock);
         game.SetSwapInterval(0);
         game.SetDelegate(recorder);
