@@ -111,8 +111,8 @@ int bb_truv_Option(float y, int setting, int row, int icon, String label, int mi
 
     if (highlighted) {
         if (lock[kStepLock] == 0 && (Held(kControlLeft) || Held(kControlRight))) {
-            // Stepped in wide arithmetic: a stored value at either end of the int range (a hand-made record) is
-            // clamped below instead of overflowing.
+            // Stepped in wide arithmetic and clamped before it is an int again: a stored value at either end of
+            // the int range (a hand-made record) must not overflow on its way into the range.
             int64_t stepped = int64_t{value} + (Held(kControlRight) ? 1 : 0) - (Held(kControlLeft) ? 1 : 0);
             value = static_cast<int>(std::max<int64_t>(min, std::min<int64_t>(max, stepped)));
             lock[kStepLock] = 1;

@@ -13,9 +13,8 @@
 
 namespace {
 
-// Far above the game's largest picture (a 2048 x 2048 menu backdrop of about 1.4 MB), and below what would let one
-// file claim a gigabyte of pixels: an image past these is refused like a damaged one.
-constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
+// Far above the game's largest picture (a 2048 x 2048 menu backdrop), and below what would let one small file
+// claim a gigabyte of pixels: an image past it is refused like a damaged one.
 constexpr int kMaxImageSide = 8192;
 
 // Only PNG reaches the decoder: stb_image's other decoders carry known faults, and PNG is the game's one format.

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kMaxClip = 64;  // polygons counted for the fragment statistics are cut to this many corners
 
-// A frame's transparent parts are cut away only when that saves at least this many pixels for each scissor box
-// it takes: every box costs a batch of its own and a scissor change.
-constexpr float kTrimMinPixels = 1024;
-constexpr int kMaxPieces = 48;
-
 // Untextured primitives batch under "no surface".
 const Ref<gxtkSurface> kNoSurface;
 
@@ -135,9 +130,7 @@ int gxtkGraphics::BeginRender() {
     glTexturing_ = false;
     gxtkSurface::ForgetBoundTexture();
     blend_ = 0;
-    clipX0_ = clipY0_ = 0;
-    clipX1_ = static_cast<float>(width_);
-    clipY1_ = static_cast<float>(height_);
+    ClipTo(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     clipKnown_ = true;
     scissorOn_ = glIsEnabled(GL_SCISSOR_TEST);
     glGetIntegerv(GL_SCISSOR_BOX, scissorGl_);
@@ -203,9 +196,7 @@ int gxtkGraphics::SetScissor(int x, int y, int width, int height) {
         glDisable(GL_SCISSOR_TEST);
         scissorOn_ = false;
         clipKnown_ = true;
-        clipX0_ = clipY0_ = 0;
-        clipX1_ = static_cast<float>(width_);
-        clipY1_ = static_cast<float>(height_);
+        ClipTo(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     } else {
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, Height() - y - height, width, height);
@@ -217,13 +208,11 @@ int gxtkGraphics::SetScissor(int x, int y, int width, int height) {
         // GL takes a negative size as an error and leaves the old box; nothing is known to be hidden then.
         clipKnown_ = width >= 0 && height >= 0;
         if (!clipKnown_) {
-            clipX0_ = clipY0_ = -1e30f;
-            clipX1_ = clipY1_ = 1e30f;
+            ClipTo(-1e30f, -1e30f, 1e30f, 1e30f);
         } else {
-            clipX0_ = std::max(0.0f, static_cast<float>(x));
-            clipY0_ = std::max(0.0f, static_cast<float>(y));
-            clipX1_ = std::min(static_cast<float>(width_), static_cast<float>(x) + width);
-            clipY1_ = std::min(static_cast<float>(height_), static_cast<float>(y) + height);
+            ClipTo(std::max(0.0f, static_cast<float>(x)), std::max(0.0f, static_cast<float>(y)),
+                   std::min(static_cast<float>(width_), static_cast<float>(x) + width),
+                   std::min(static_cast<float>(height_), static_cast<float>(y) + height));
         }
     }
     return 0;
@@ -513,305 +502,5 @@ int gxtkGraphics::DrawSurface(const Ref<gxtkSurface>& surface, float x, float y)
     for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
     if (Unseen(px, py, 4)) return 0;
     AppendQuad(surface, px, py, pu, pv, false);
-    return 0;
-}
-
-namespace {
-
-// The corners and texture coordinates of a surface's source rectangle drawn at (x, y), before the matrix.
-void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY, int srcW, int srcH, float px[4],
-                float py[4], float pu[4], float pv[4]) {
-    float w = static_cast<float>(srcW);
-    float h = static_cast<float>(srcH);
-    float uL = srcX * surface.uscale;
-    float vT = srcY * surface.vscale;
-    float uR = (srcX + srcW) * surface.uscale;
-    float vB = (srcY + srcH) * surface.vscale;
-    px[0] = px[3] = x;
-    px[1] = px[2] = x + w;
-    py[0] = py[1] = y;
-    py[2] = py[3] = y + h;
-    pu[0] = pu[3] = uL;
-    pu[1] = pu[2] = uR;
-    pv[0] = pv[1] = vT;
-    pv[2] = pv[3] = vB;
-}
-
-}  // namespace
-
-int gxtkGraphics::DrawSurface2(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
-                               int srcH) {
-    if (!surface) return 0;
-    float px[4], py[4], pu[4], pv[4];
-    SourceQuad(*surface, x, y, srcX, srcY, srcW, srcH, px, py, pu, pv);
-    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
-    if (Unseen(px, py, 4)) return 0;
-    AppendQuad(surface, px, py, pu, pv, false);
-    return 0;
-}
-
-bool gxtkGraphics::QuadTouchesNaN(const float* px, const float* py) const {
-    for (int i = 0; i < 4; ++i)
-        if (std::isnan(px[i]) || std::isnan(py[i])) return true;
-    return false;
-}
-
-namespace {
-
-// A rectangle of window pixels, top-left origin, right and bottom excluded.
-struct PixelBox {
-    float x0, y0, x1, y1;
-};
-
-// The pixels within a pixel of a box given by four window-space corners.
-PixelBox AroundCorners(const float* px, const float* py) {
-    float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
-    float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
-    return {std::floor(minX) - 1, std::floor(minY) - 1, std::ceil(maxX) + 1, std::ceil(maxY) + 1};
-}
-
-// Cuts a union of boxes into boxes that do not overlap (each pixel must be drawn once), clipped; returns how many.
-int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* out, int room) {
-    float ys[2 * kMaxPieces];
-    int yCount = 0;
-    for (int i = 0; i < count; ++i) {
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y0));
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y1));
-    }
-    std::sort(ys, ys + yCount);
-    yCount = static_cast<int>(std::unique(ys, ys + yCount) - ys);
-    int produced = 0;
-    int previousFirst = 0, previousCount = 0;
-    for (int band = 0; band + 1 < yCount; ++band) {
-        float top = ys[band], bottom = ys[band + 1];
-        struct Span {
-            float left, right;
-        } spans[kMaxPieces];
-        int spanCount = 0;
-        for (int i = 0; i < count; ++i) {
-            if (boxes[i].y0 > top || boxes[i].y1 < bottom) continue;
-            float left = std::max(clip.x0, boxes[i].x0), right = std::min(clip.x1, boxes[i].x1);
-            if (right <= left) continue;
-            spans[spanCount++] = {left, right};
-        }
-        std::sort(spans, spans + spanCount, [](const Span& a, const Span& b) { return a.left < b.left; });
-        int merged = 0;
-        for (int i = 0; i < spanCount; ++i) {
-            if (merged > 0 && spans[i].left <= spans[merged - 1].right) {
-                spans[merged - 1].right = std::max(spans[merged - 1].right, spans[i].right);
-            } else {
-                spans[merged++] = spans[i];
-            }
-        }
-        // A band with the same spans as the one above it continues its boxes.
-        bool same = merged == previousCount && merged > 0;
-        for (int i = 0; same && i < merged; ++i)
-            same = out[previousFirst + i].x0 == spans[i].left && out[previousFirst + i].x1 == spans[i].right &&
-                   out[previousFirst + i].y1 == top;
-        if (same) {
-            for (int i = 0; i < merged; ++i) out[previousFirst + i].y1 = bottom;
-            continue;
-        }
-        previousFirst = produced;
-        previousCount = 0;
-        for (int i = 0; i < merged && produced < room; ++i) {
-            out[produced++] = {spans[i].left, top, spans[i].right, bottom};
-            ++previousCount;
-        }
-    }
-    return produced;
-}
-
-}  // namespace
-
-namespace {
-
-// For a turned frame: boxes of window pixels holding every pixel its visible tiles may change (0 if the grid
-// cannot say in few enough boxes).
-template <class ScreenBox>
-int TurnedTileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height,
-                    const PixelBox& clip, PixelBox* boxes) {
-    // Each tile's screen box marks the grid cells it touches; runs of marked cells in a row, and rows with the
-    // same runs, become the boxes. Coarser than the tiles, but few boxes, and still every pixel that may change.
-    constexpr int kCell = 32;
-    constexpr int kMaxRows = 128;
-    const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
-    if (columns > 64 || rows > kMaxRows || columns <= 0 || rows <= 0) return 0;
-    uint64_t marked[kMaxRows] = {};
-    const float cx0 = std::max(0.0f, clip.x0), cy0 = std::max(0.0f, clip.y0);
-    const float cx1 = std::min(static_cast<float>(width), clip.x1), cy1 = std::min(static_cast<float>(height), clip.y1);
-    for (const gxtkVisibleBox& tile : shows.tiles) {
-        PixelBox box = screenBox(tile);
-        float x0 = std::max(cx0, box.x0), y0 = std::max(cy0, box.y0);
-        float x1 = std::min(cx1, box.x1), y1 = std::min(cy1, box.y1);
-        if (!(x1 > x0 && y1 > y0)) continue;
-        int c0 = static_cast<int>(x0) / kCell, c1 = (static_cast<int>(std::ceil(x1)) + kCell - 1) / kCell;
-        int r0 = static_cast<int>(y0) / kCell, r1 = (static_cast<int>(std::ceil(y1)) + kCell - 1) / kCell;
-        c1 = std::min(c1, columns);
-        r1 = std::min(r1, rows);
-        uint64_t bits = (c1 - c0 >= 64 ? ~uint64_t{0} : ((uint64_t{1} << (c1 - c0)) - 1)) << c0;
-        for (int r = r0; r < r1; ++r) marked[r] |= bits;
-    }
-    int count = 0;
-    for (int r = 0; r < rows;) {
-        int end = r + 1;
-        while (end < rows && marked[end] == marked[r]) ++end;
-        uint64_t bits = marked[r];
-        for (int c = 0; c < columns && bits;) {
-            if (!(bits >> c & 1)) {
-                ++c;
-                continue;
-            }
-            int runEnd = c;
-            while (runEnd < columns && (bits >> runEnd & 1)) ++runEnd;
-            if (count == kMaxPieces - 4) return 0;  // too many: the bands will do
-            boxes[count++] = {static_cast<float>(c * kCell), static_cast<float>(r * kCell),
-                              static_cast<float>(runEnd * kCell), static_cast<float>(end * kCell)};
-            c = runEnd;
-        }
-        r = end;
-    }
-    return count;
-}
-
-}  // namespace
-
-int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float y, int srcX, int srcY, int srcW,
-                                int srcH, const gxtkFrameShows& shows) {
-    if (!surface) return 0;
-    // The quad and its texture coordinates exactly as DrawSurface2 makes them.
-    float w = static_cast<float>(srcW);
-    float h = static_cast<float>(srcH);
-    float px[4], py[4], pu[4], pv[4];
-    SourceQuad(*surface, x, y, srcX, srcY, srcW, srcH, px, py, pu, pv);
-    for (int i = 0; i < 4; ++i) Transform(px[i], py[i]);
-    if (Unseen(px, py, 4)) return 0;
-    bool opaque = shows.opaque;
-    if (!shows.known || QuadTouchesNaN(px, py) || !clipKnown_) {
-        AppendQuad(surface, px, py, pu, pv, false);
-        return 0;
-    }
-    // Nothing with alpha above 0 anywhere the quad can sample: no pixel would change.
-    if (shows.around.width <= 0 || shows.around.height <= 0) return 0;
-
-    // Boxes of window pixels that together hold every pixel that may change: those within a pixel of the frame's
-    // visible texels, and a strip along each quad edge whose outside line has visible texels. Every other pixel
-    // of the quad samples a texel with alpha 0 and keeps its colour.
-    auto screenBox = [&](const gxtkVisibleBox& box) {
-        float bx0 = x + box.x, by0 = y + box.y;
-        float bx[4] = {bx0, bx0 + box.width, bx0 + box.width, bx0};
-        float by[4] = {by0, by0, by0 + box.height, by0 + box.height};
-        for (int i = 0; i < 4; ++i) Transform(bx[i], by[i]);
-        return AroundCorners(bx, by);
-    };
-    // Pixels on the quad's very edge may sample the line just outside the frame: a strip along the stretch of
-    // each edge where that line has visible texels.
-    PixelBox strips[4];
-    int stripCount = 0;
-    const float sideX[4][2] = {{0, 0}, {0, 1}, {w, 0}, {0, 1}};  // left, top, right, bottom: x at t, dx/dt
-    const float sideY[4][2] = {{0, 1}, {0, 0}, {0, 1}, {h, 0}};
-    for (int side = 0; side < 4; ++side) {
-        if (!(shows.ring & (1 << side))) continue;
-        float ex[4], ey[4];
-        for (int end = 0; end < 2; ++end) {
-            float t = end ? shows.ringTo[side] : shows.ringFrom[side];
-            ex[end] = ex[end + 2] = x + sideX[side][0] + sideX[side][1] * t;
-            ey[end] = ey[end + 2] = y + sideY[side][0] + sideY[side][1] * t;
-        }
-        for (int i = 0; i < 4; ++i) Transform(ex[i], ey[i]);
-        strips[stripCount++] = AroundCorners(ex, ey);
-    }
-    const PixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
-    // The pieces to draw in, from the frame's bands or (turned) its tiles; -1 when the tiles cannot say.
-    auto plan = [&](bool byTiles, PixelBox* pieces, float& kept) {
-        PixelBox boxes[kMaxPieces];
-        int count = 0;
-        if (byTiles) {
-            count = TurnedTileBoxes(shows, screenBox, width_, height_, clip, boxes);
-            if (count == 0) return -1;
-        } else if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
-            for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
-        } else if (shows.own.width > 0 && shows.own.height > 0) {
-            boxes[count++] = screenBox(shows.own);
-        }
-        const int bandCount = count;
-        for (int i = 0; i < stripCount; ++i) boxes[count++] = strips[i];
-        int pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
-        // Turned boxes overlap in many ways and may cut the window into too many pieces: neighbouring bands are
-        // joined, coarser each time, until the pieces fit.
-        int bandBoxes = bandCount;
-        while (pieceCount == kMaxPieces && bandBoxes > 1) {
-            int joined = 0;
-            for (int i = 0; i < bandBoxes; i += 2) {
-                PixelBox box = boxes[i];
-                if (i + 1 < bandBoxes) {
-                    const PixelBox& next = boxes[i + 1];
-                    box = {std::min(box.x0, next.x0), std::min(box.y0, next.y0), std::max(box.x1, next.x1),
-                           std::max(box.y1, next.y1)};
-                }
-                boxes[joined++] = box;
-            }
-            for (int i = bandBoxes; i < count; ++i) boxes[joined + i - bandBoxes] = boxes[i];
-            count -= bandBoxes - joined;
-            bandBoxes = joined;
-            pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
-        }
-        kept = 0;
-        for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
-        return pieceCount;
-    };
-    PixelBox pieces[kMaxPieces];
-    float kept = 0;
-    int pieceCount = plan(false, pieces, kept);
-    if (pieceCount > 0 && transformed_ && (mb_ != 0 || mc_ != 0) && !shows.tiles.empty()) {
-        // Turned: whichever of bands and tiles leaves less to draw, a box counted as the pixels it costs.
-        PixelBox tilePieces[kMaxPieces];
-        float tileKept = 0;
-        int tileCount = plan(true, tilePieces, tileKept);
-        if (tileCount > 0 && tileCount < kMaxPieces &&
-            (pieceCount == kMaxPieces ||
-             tileKept + kTrimMinPixels * tileCount < kept + kTrimMinPixels * pieceCount)) {
-            std::copy(tilePieces, tilePieces + tileCount, pieces);
-            pieceCount = tileCount;
-            kept = tileKept;
-        }
-    }
-    if (pieceCount == 0) return 0;
-
-    // What the whole quad would cover inside the window or scissor box, at most.
-    float quadArea = std::fabs((px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]));
-    PixelBox quadBox = AroundCorners(px, py);
-    float boxWidth = std::min(quadBox.x1, clipX1_) - std::max(quadBox.x0, clipX0_);
-    float boxHeight = std::min(quadBox.y1, clipY1_) - std::max(quadBox.y0, clipY0_);
-    float shown = std::min(quadArea, std::max(0.0f, boxWidth) * std::max(0.0f, boxHeight));
-    if (pieceCount == kMaxPieces || shown - kept < kTrimMinPixels * pieceCount) {
-        AppendQuad(surface, px, py, pu, pv, opaque);
-        return 0;
-    }
-
-    // A batch of its own inside each box, then the caller's scissor state again.
-    if (vertexCount_) Flush();
-    float saved[4] = {clipX0_, clipY0_, clipX1_, clipY1_};
-    if (!scissorOn_) glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < pieceCount; ++i) {
-        const PixelBox& piece = pieces[i];
-        clipX0_ = piece.x0;
-        clipY0_ = piece.y0;
-        clipX1_ = piece.x1;
-        clipY1_ = piece.y1;
-        glScissor(static_cast<int>(piece.x0), height_ - static_cast<int>(piece.y1), static_cast<int>(piece.x1 - piece.x0),
-                  static_cast<int>(piece.y1 - piece.y0));
-        AppendQuad(surface, px, py, pu, pv, opaque);
-        Flush();
-    }
-    clipX0_ = saved[0];
-    clipY0_ = saved[1];
-    clipX1_ = saved[2];
-    clipY1_ = saved[3];
-    if (scissorOn_) {
-        glScissor(scissorGl_[0], scissorGl_[1], scissorGl_[2], scissorGl_[3]);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
     return 0;
 }

@@ -112,6 +112,13 @@ private:
     bool Unseen(const float* px, const float* py, int n) const;
     bool CoversWindow(const float* px, const float* py) const;
     bool QuadTouchesNaN(const float* px, const float* py) const;
+    // The window or scissor box (top-left origin) that decides which quads cannot show.
+    void ClipTo(float x0, float y0, float x1, float y1) {
+        clipX0_ = x0;
+        clipY0_ = y0;
+        clipX1_ = x1;
+        clipY1_ = y1;
+    }
     void AppendQuad(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
                     const float* pv, bool opaque);
     void DrawRun(int firstQuad, int quads);

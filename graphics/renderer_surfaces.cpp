@@ -2,28 +2,27 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
+#include "runtime/files.h"
 #include "runtime/game.h"
 
 // ---- internal helpers ----
 
 namespace {
 
-// The whole file, or nothing if it cannot be read.
-std::vector<unsigned char> ReadWholeFile(String path) {
-    std::vector<unsigned char> bytes;
+// The whole file under the pictures' bound, or nothing if it cannot be read.
+std::vector<unsigned char> ReadImageFile(String path) {
     FILE* file = BBGame::_game->OpenFile(path, String("rb"));
-    if (!file) return bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    if (ferror(file)) bytes.clear();
+    if (!file) return {};
+    std::string bytes;
+    bool whole = bbReadAtMost(file, kMaxImageFileBytes, bytes);
     fclose(file);
-    bytes.shrink_to_fit();
-    return bytes;
+    if (!whole) return {};
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -37,7 +36,7 @@ int gxtkGraphics::LoadSurface__UNSAFE__(const Ref<gxtkSurface>& surface, String 
     if (!data) return 0;
     surface->SetData(data, width, height, depth);
     // The file is far smaller than its pixels: kept, it lets the pixels go once the texture holds them.
-    surface->KeepFileBytes(ReadWholeFile(path));
+    surface->KeepFileBytes(ReadImageFile(path));
     return 1;
 }
 

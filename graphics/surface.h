@@ -95,5 +95,8 @@ private:
     int pixelVersion_ = 0;
 };
 
+// Far above the game's largest picture file (about 1.4 MB): a longer file is refused like a damaged one.
+constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
+
 // Decodes a PNG file held in memory into malloc'd pixels (native channel count), or none.
 unsigned char* gxtkDecodeImage(const unsigned char* bytes, size_t size, int* width, int* height, int* depth);

@@ -1,5 +1,6 @@
 // platform_posix.cpp -- the system services of platform.h on Linux and other POSIX systems
 #include "runtime/platform.h"
+#include "runtime/platform_posix_local.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,16 +13,7 @@
 
 namespace platform {
 
-std::string ExecutablePath() {
-    // The link's length is only known once it fits: a result that fills the buffer may have been cut short.
-    for (size_t size = 4096; size <= (1u << 20); size *= 2) {
-        std::string path(size, '\0');
-        ssize_t length = readlink("/proc/self/exe", &path[0], size);
-        if (length <= 0) return std::string();
-        if (static_cast<size_t>(length) < size) return path.substr(0, static_cast<size_t>(length));
-    }
-    return std::string();
-}
+std::string ExecutablePath() { return ReadLinkTarget("/proc/self/exe"); }
 
 void SleepMillis(int milliseconds) {
     if (milliseconds <= 0) return;

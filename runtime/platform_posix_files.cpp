@@ -1,5 +1,6 @@
 // platform_posix_files.cpp -- crash-safe whole-file replacement on POSIX file systems, and its leftovers
 #include "runtime/platform.h"
+#include "runtime/platform_posix_local.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,16 +43,6 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ReadLink(const std::string& path) {
-    for (size_t size = 256; size <= (1u << 20); size *= 2) {
-        std::string target(size, '\0');
-        ssize_t length = readlink(path.c_str(), &target[0], size);
-        if (length <= 0) return std::string();
-        if (static_cast<size_t>(length) < size) return target.substr(0, static_cast<size_t>(length));
-    }
-    return std::string();
-}
-
 // The file a save of this path should replace. A player who made the path a symbolic link (to keep the state on
 // another disk, say) keeps the link: its final target is replaced, or made if the link dangles. A link to
 // something that is no plain file (a device, a pipe) is not followed, so a save never replaces such a thing.
@@ -61,7 +52,7 @@ std::string SaveTarget(const std::string& path) {
         struct stat info;
         if (lstat(current.c_str(), &info) != 0) return current;
         if (!S_ISLNK(info.st_mode)) return S_ISREG(info.st_mode) ? current : path;
-        std::string next = ReadLink(current);
+        std::string next = ReadLinkTarget(current);
         if (next.empty()) return path;
         current = next[0] == '/' ? next : FolderOf(current) + next;
     }
@@ -139,6 +130,17 @@ ReplaceResult RewriteInPlace(const std::string& target, const std::string& bytes
 }  // namespace
 
 // ---- the module's functions ----
+
+std::string ReadLinkTarget(const std::string& path) {
+    // The target's length is only known once it fits: a result that fills the buffer may have been cut short.
+    for (size_t size = 256; size <= (1u << 20); size *= 2) {
+        std::string target(size, '\0');
+        ssize_t length = readlink(path.c_str(), &target[0], size);
+        if (length <= 0) return std::string();
+        if (static_cast<size_t>(length) < size) return target.substr(0, static_cast<size_t>(length));
+    }
+    return std::string();
+}
 
 ReplaceResult ReplaceFileContents(const std::string& path, const std::string& bytes) {
     const std::string target = SaveTarget(path);

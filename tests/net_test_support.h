@@ -88,6 +88,29 @@ inline int RefusedPort() {
     return ntohs(address.sin_port);
 }
 
+// One request as a client sent it: the header block and a body of its Content-Length (or what came within ten
+// seconds of silence).
+inline std::string ReceiveHttpRequest(int connection) {
+    std::string received;
+    size_t wanted = std::string::npos;
+    char chunk[4096];
+    while (received.size() < wanted) {
+        pollfd waiting{connection, POLLIN, 0};
+        if (poll(&waiting, 1, 10000) != 1) break;
+        ssize_t n = recv(connection, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        received.append(chunk, static_cast<size_t>(n));
+        size_t headerEnd = received.find("\r\n\r\n");
+        if (headerEnd != std::string::npos && wanted == std::string::npos) {
+            size_t length = 0;
+            size_t field = received.find("Content-Length: ");
+            if (field != std::string::npos && field < headerEnd) length = std::strtoul(&received[field + 16], nullptr, 10);
+            wanted = headerEnd + 4 + length;
+        }
+    }
+    return received;
+}
+
 // Serves one connection: reads the request (header block and a body of its Content-Length), answers with the
 // given pieces, pausing between them so that they tend to arrive in separate receives, then closes, or with
 // hang set keeps the connection open and silent until the server is destroyed.
@@ -112,34 +135,13 @@ private:
     void Serve() {
         int connection = listener_.Accept();
         if (connection < 0) return;
-        ReadRequest(connection);
+        request_ = ReceiveHttpRequest(connection);
         for (const std::string& piece : pieces_) {
             send(connection, piece.data(), piece.size(), MSG_NOSIGNAL);
             if (pauseMillis_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMillis_));
         }
         while (hang_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         close(connection);
-    }
-
-    void ReadRequest(int connection) {
-        std::string received;
-        size_t wanted = std::string::npos;
-        char chunk[4096];
-        while (received.size() < wanted) {
-            pollfd waiting{connection, POLLIN, 0};
-            if (poll(&waiting, 1, 10000) != 1) break;
-            ssize_t n = recv(connection, chunk, sizeof chunk, 0);
-            if (n <= 0) break;
-            received.append(chunk, static_cast<size_t>(n));
-            size_t headerEnd = received.find("\r\n\r\n");
-            if (headerEnd != std::string::npos && wanted == std::string::npos) {
-                size_t length = 0;
-                size_t field = received.find("Content-Length: ");
-                if (field != std::string::npos && field < headerEnd) length = std::strtoul(&received[field + 16], nullptr, 10);
-                wanted = headerEnd + 4 + length;
-            }
-        }
-        request_ = received;
     }
 
     Listener listener_;
@@ -237,7 +239,7 @@ private:
             if (connection < 0) continue;
             timeval limit{0, 100000};
             setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-            std::string request = ReadHeaderBlock(connection);
+            std::string request = ReceiveHttpRequest(connection);
             if (first) {
                 first = false;
                 script_([&](const std::string& bytes) { return SendAll(connection, bytes); });
@@ -266,19 +268,6 @@ private:
             sent_ += static_cast<size_t>(n);
         }
         return true;
-    }
-
-    static std::string ReadHeaderBlock(int connection) {
-        std::string received;
-        char chunk[4096];
-        while (received.find("\r\n\r\n") == std::string::npos) {
-            pollfd waiting{connection, POLLIN, 0};
-            if (poll(&waiting, 1, 10000) != 1) break;
-            ssize_t n = recv(connection, chunk, sizeof chunk, 0);
-            if (n <= 0) break;
-            received.append(chunk, static_cast<size_t>(n));
-        }
-        return received;
     }
 
     Listener listener_;
