@@ -9,3 +9,11 @@ unsigned char* BBGlfwGame::LoadAudioData(String path, int* length, int* channels
     std::fclose(file);
     return data;
 }
+
+bool BBGlfwGame::LoadAudioDataInto(String path, SampleStorage& storage) {
+    FILE* file = OpenFile(path, String("rb"));
+    if (!file) return false;
+    bool whole = LoadSoundFileInto(file, path, storage);
+    std::fclose(file);
+    return whole;
+}

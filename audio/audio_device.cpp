@@ -20,14 +20,6 @@ namespace {
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kAudioChannelCount; }
 
-ALenum BufferFormat(int channels, int bytesPerSample) {
-    if (channels == 1 && bytesPerSample == 1) return AL_FORMAT_MONO8;
-    if (channels == 1 && bytesPerSample == 2) return AL_FORMAT_MONO16;
-    if (channels == 2 && bytesPerSample == 1) return AL_FORMAT_STEREO8;
-    if (channels == 2 && bytesPerSample == 2) return AL_FORMAT_STEREO16;
-    return 0;  // OpenAL refuses it, and the sample stays silent
-}
-
 // The channel lets go of its sample once it has stopped, so a released sample's buffer can be deleted.
 void MarkStopped(gxtkChannel& channel) {
     channel.state = kChannelStopped;
@@ -38,7 +30,35 @@ void CloseDeviceAtExit() {
     if (gxtkAudio::audio) gxtkAudio::audio->Close();
 }
 
+// Decodes the sound here and has OpenAL copy it into a new buffer; false when the file gives no sound.
+bool LoadBufferCopied(const String& path, ALuint* buffer) {
+    int length = 0, channelCount = 0, bytesPerSample = 0, hertz = 0;
+    unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &channelCount, &bytesPerSample, &hertz);
+    if (!data) return false;
+    long long size = (long long)length * channelCount * bytesPerSample;
+    if (length < 0 || channelCount < 0 || bytesPerSample < 0 || size > INT_MAX) {
+        std::free(data);
+        return false;
+    }
+    alGetError();
+    alGenBuffers(1, buffer);
+    alBufferData(*buffer, BufferFormat(channelCount, bytesPerSample), data, ALsizei(size), hertz);
+    alGetError();  // a refused format leaves an empty buffer; nobody asks about that error later
+    std::free(data);
+    // OpenAL holds its own copy now; decoded samples are megabytes the heap would otherwise keep.
+    malloc_trim(0);
+    return true;
+}
+
 }  // namespace
+
+ALenum BufferFormat(int channels, int bytesPerSample) {
+    if (channels == 1 && bytesPerSample == 1) return AL_FORMAT_MONO8;
+    if (channels == 1 && bytesPerSample == 2) return AL_FORMAT_MONO16;
+    if (channels == 2 && bytesPerSample == 1) return AL_FORMAT_STEREO8;
+    if (channels == 2 && bytesPerSample == 2) return AL_FORMAT_STEREO16;
+    return 0;  // OpenAL refuses it, and the sample stays silent
+}
 
 ALint AL_SourceState(ALuint source) {
     ALint state = AL_INITIAL;
@@ -153,26 +173,14 @@ Ref<gxtkSample> gxtkAudio::LoadSample(String path) {
 
 int gxtkAudio::LoadSample__UNSAFE__(Ref<gxtkSample> sample, String path) {
     if (!sample || !BBGame::_game) return 0;
-    int length = 0, channelCount = 0, bytesPerSample = 0, hertz = 0;
-    unsigned char* data = BBGame::_game->LoadAudioData(path, &length, &channelCount, &bytesPerSample, &hertz);
-    if (!data) return 0;
-    long long size = (long long)length * channelCount * bytesPerSample;
-    if (length < 0 || channelCount < 0 || bytesPerSample < 0 || size > INT_MAX) {
-        std::free(data);
-        return 0;
-    }
-    ALuint buffer = 0;
-    alGetError();
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, BufferFormat(channelCount, bytesPerSample), data, ALsizei(size), hertz);
-    alGetError();  // a refused format leaves an empty buffer; nobody asks about that error later
-    std::free(data);
-    // OpenAL holds its own copy now; a tune's decoded samples are megabytes the heap would otherwise keep.
-    malloc_trim(0);
+    // A tune would otherwise exist twice for a moment: decoded here, and copied into OpenAL's memory.
+    ALuint buffer = LoadBufferInPlace(path);
+    if (buffer == 0 && !LoadBufferCopied(path, &buffer)) return 0;
     sample->Discard();
     sample->buffer = buffer;
     return 1;
 }
+
 
 // ---- channels ----
 

@@ -1,5 +1,7 @@
 // ogg_reader.cpp -- Ogg Vorbis decoded whole into 16-bit PCM through Debian's stb_vorbis library
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 // The header carries the decoder's source too; the compiled library supplies it.
 #define STB_VORBIS_HEADER_ONLY
@@ -18,23 +20,31 @@ constexpr int kFramesPerStep = 4096;  // room kept free for one decoded packet, 
 // fraction of that): a longer stream is refused like a damaged one instead of taking gigabytes.
 constexpr long long kMaxDecodedValues = 64ll << 20;
 
-}  // namespace
-
-// ---- the reader ----
-
-unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz) {
+// Opens a stream whose headers are safe to hand to the decoder and that has at least one channel; null otherwise.
+stb_vorbis* OpenStream(FILE* file, int* channelCount) {
     // Debian's stb_vorbis believes the lengths and sizes its headers state; a stream whose headers would make
     // it write out of bounds or claim gigabytes is refused before it sees them.
     if (!OggHeadersLookSafe(file)) return nullptr;
     int error = 0;
     stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, nullptr);
     if (!decoder) return nullptr;
-    stb_vorbis_info info = stb_vorbis_get_info(decoder);
-    int channelCount = info.channels;
-    if (channelCount < 1) {
+    *channelCount = stb_vorbis_get_info(decoder).channels;
+    if (*channelCount < 1) {
         stb_vorbis_close(decoder);
         return nullptr;
     }
+    return decoder;
+}
+
+}  // namespace
+
+// ---- the readers ----
+
+unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz) {
+    int channelCount = 0;
+    stb_vorbis* decoder = OpenStream(file, &channelCount);
+    if (!decoder) return nullptr;
+    stb_vorbis_info info = stb_vorbis_get_info(decoder);
 
     // The stream says how long it is: room for exactly that (and one packet more, which the decoder wants free)
     // saves growing a copy of the tune by doubling. A stream that does not say grows as before.
@@ -80,4 +90,28 @@ unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int*
     *format = 2;
     *hertz = int(info.sample_rate);
     return reinterpret_cast<unsigned char*>(pcm);
+}
+
+bool LoadOGGInto(FILE* file, SampleStorage& storage) {
+    int channelCount = 0;
+    stb_vorbis* decoder = OpenStream(file, &channelCount);
+    if (!decoder) return false;
+    long long stated = stb_vorbis_stream_length_in_samples(decoder);
+    unsigned char* room = nullptr;
+    if (stated > 0 && stated * channelCount <= kMaxDecodedValues) {
+        room = storage.Reserve(int(stated), channelCount, 2, int(stb_vorbis_get_info(decoder).sample_rate));
+    }
+    // Packets pass through a small buffer: the decoder wants a whole packet's room, the storage has none spare.
+    std::vector<short> packet(size_t(channelCount) * kFramesPerStep);
+    long long frames = 0;
+    while (room) {
+        int got = stb_vorbis_get_frame_short_interleaved(decoder, channelCount, packet.data(), int(packet.size()));
+        if (got <= 0) break;
+        if (frames + got > stated) break;  // longer than it said: not this way
+        std::memcpy(room + frames * channelCount * sizeof(short), packet.data(),
+                    size_t(got) * channelCount * sizeof(short));
+        frames += got;
+    }
+    stb_vorbis_close(decoder);
+    return room && frames == stated;
 }

@@ -7,3 +7,7 @@ unsigned char* LoadSoundFile(FILE* file, const String& path, int* length, int* c
     if (lower.EndsWith(String(".ogg"))) return LoadOGG(file, length, channels, format, hertz);
     return nullptr;
 }
+
+bool LoadSoundFileInto(FILE* file, const String& path, SampleStorage& storage) {
+    return path.ToLower().EndsWith(String(".ogg")) && LoadOGGInto(file, storage);
+}

@@ -15,3 +15,18 @@ unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int*
 
 // Picks the reader by the path's extension, ".wav" or ".ogg" in any case; null for any other extension.
 unsigned char* LoadSoundFile(FILE* file, const String& path, int* length, int* channels, int* format, int* hertz);
+
+// Memory the sound device owns, offered to a reader that knows a stream's length before decoding it: a tune
+// decoded straight into the memory it plays from never exists twice.
+class SampleStorage {
+public:
+    virtual ~SampleStorage() = default;
+    // Room for exactly frames*channels*format bytes, or null to decline.
+    virtual unsigned char* Reserve(int frames, int channels, int format, int hertz) = 0;
+};
+
+// Decodes into storage when the stream states its length and decodes to exactly that many frames; false when
+// it cannot (the storage may then hold part of the sound and should be dropped).
+bool LoadOGGInto(FILE* file, SampleStorage& storage);
+// Picks the reader by the path's extension; only Ogg Vorbis knows its length in advance.
+bool LoadSoundFileInto(FILE* file, const String& path, SampleStorage& storage);

@@ -37,8 +37,12 @@ int TruncToInt(double value) {
 
 }  // namespace world
 
+// Only values that are not already +0 are written, so pages of a table that was never used stay untouched (and
+// cost no memory): the grid store is cleared before every game but this game never writes to it.
 static void Clear(const Array<float>& table, int count) {
-    for (int i = 0; i < count; i++) table[i] = 0;
+    for (int i = 0; i < count; i++) {
+        if (table[i] != 0 || std::signbit(table[i])) table[i] = 0;
+    }
 }
 
 // The ring never searches for a free record: the oldest one is simply overwritten.

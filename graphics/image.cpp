@@ -2,6 +2,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "graphics/graphics.h"
 #include "runtime/error.h"
@@ -207,23 +210,40 @@ namespace {
 // them, and the kept file gives them back if a new window or a write needs them.
 Ref<c_Image> Loaded(Ref<c_Image> image) {
     for (const Ref<c_Frame>& frame : image->m_frames) image->VisibleBox(*frame);
-    // Large pictures' pixels may sit in the middle of the heap, which keeps freed pages unless asked.
-    if (image->m_surface->ReleasePixels()) malloc_trim(0);
+    // Large pictures' pixels (or a second copy of them, found shared) may sit in the middle of the heap, which
+    // keeps freed pages unless asked.
+    image->m_surface->ReleasePixels();
+    malloc_trim(0);
     return image;
+}
+
+
+// One file loaded twice (the framework cuts its emblem two ways) becomes one surface: images have no way to write
+// their pixels, so every cut can read the same texture, and the second copy's megabytes go back at once.
+Ref<gxtkSurface> LoadSharedSurface(const String& path) {
+    static std::map<std::string, std::weak_ptr<gxtkSurface>> loaded;
+    Ref<gxtkSurface> fresh = bb_graphics_device->LoadSurface(path);
+    if (!fresh) return nullptr;
+    std::weak_ptr<gxtkSurface>& entry = loaded[path.ToUtf8()];
+    if (Ref<gxtkSurface> earlier = entry.lock()) {
+        if (earlier->SamePixelsAs(*fresh)) return earlier;
+    }
+    entry = fresh;
+    return fresh;
 }
 
 }  // namespace
 
 Ref<c_Image> bb_graphics_LoadImage(String path, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    Ref<gxtkSurface> surface = LoadSharedSurface(bb_data_FixDataPath(path));
     if (!surface) return nullptr;
     return Loaded(std::make_shared<c_Image>()->m_new()->p_Init(surface, frameCount, flags));
 }
 
 Ref<c_Image> bb_graphics_LoadImage2(String path, int frameWidth, int frameHeight, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    Ref<gxtkSurface> surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    Ref<gxtkSurface> surface = LoadSharedSurface(bb_data_FixDataPath(path));
     if (!surface) return nullptr;
     return Loaded(std::make_shared<c_Image>()->m_new()->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount,
                                                                 flags, nullptr, 0, 0, surface->Width(),

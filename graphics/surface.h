@@ -64,6 +64,10 @@ public:
     const unsigned char* Pixels();
     bool PixelsReleased() const { return !data && !fileBytes_.empty(); }
     size_t FileBytes() const { return fileBytes_.size(); }
+    // Both hold the pixels of the same file, unwritten since: either can stand for the other.
+    bool SamePixelsAs(const gxtkSurface& other) const {
+        return !written_ && !other.written_ && !fileBytes_.empty() && fileBytes_ == other.fileBytes_;
+    }
 
     // ---- what shows ----
     // The smallest box of the rectangle holding every texel with alpha above 0, and whether all of them are

@@ -68,6 +68,7 @@ void BBGame::SetSwapInterval(int) {}
 String BBGame::PathToFilePath(String path) { return path; }
 unsigned char* BBGame::LoadImageData(String, int*, int*, int*) { return nullptr; }
 unsigned char* BBGame::LoadAudioData(String, int*, int*, int*, int*) { return nullptr; }
+bool BBGame::LoadAudioDataInto(String, SampleStorage&) { return false; }
 
 void BBGame::Die(ThrowableObject*) {
     bbPrint(String("Velkor Runtime Error : Uncaught Velkor Exception"));

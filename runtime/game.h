@@ -10,6 +10,8 @@
 
 // ---- types ----
 
+class SampleStorage;  // where the audio layer lets a sound be decoded in place
+
 // A display mode as the platform reports it; this platform leaves the last three fields 0.
 class BBDisplayMode : public Object {
 public:
@@ -91,6 +93,8 @@ public:
     virtual unsigned char* LoadData(String path, int* size);
     virtual unsigned char* LoadImageData(String path, int* width, int* height, int* depth);
     virtual unsigned char* LoadAudioData(String path, int* length, int* channels, int* format, int* hertz);
+    // Decodes a sound straight into memory the sound device offers, where the file allows it; false otherwise.
+    virtual bool LoadAudioDataInto(String path, SampleStorage& storage);
     [[noreturn]] virtual void Die(ThrowableObject* error);
 
     virtual void StartGame();

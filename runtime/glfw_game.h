@@ -47,6 +47,7 @@ public:
     // Defined by the graphics layer (image decoding) and the audio layer (sound decoding).
     unsigned char* LoadImageData(String path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(String path, int* length, int* channels, int* format, int* hertz) override;
+    bool LoadAudioDataInto(String path, SampleStorage& storage) override;
 
     // Opens the start window, starts the game and loops until the window's should-close flag is set.
     void Run();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "audio/audio.h"
+#include "audio/audio_local.h"
+#include "audio_ogg_encoder.h"
 #include "audio_test_support.h"
 #include "runtime/glfw_game.h"
 
@@ -302,6 +304,52 @@ TEST_F(AudioDevice, MusicThatEndsReadsStopped) {
     EXPECT_TRUE(WaitUntil([&] { return audio->MusicState() == 0; }));
     bb_audio_PauseMusic();
     EXPECT_EQ(audio->MusicState(), 0);
+}
+
+// ---- samples ----
+
+// A tune is decoded straight into the memory of its OpenAL buffer, which then plays like any other.
+TEST_F(AudioDevice, OggSampleIsDecodedIntoItsOwnBufferAndPlays) {
+    std::vector<float> samples(size_t(20000) * 2);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(float(i) * 0.05f);
+    const std::string tune = EncodeOgg(samples, 2, 22050);
+    const std::string tunePath = WriteFile("tune.ogg", tune);
+    // Damage late in the stream makes it decode to another length than it states: it cannot be placed.
+    std::string damaged = tune;
+    for (size_t i = damaged.size() * 7 / 10; i < damaged.size(); i += 97) damaged[i] = char(damaged[i] ^ 0x5a);
+
+    ALuint placed = LoadBufferInPlace(Path(tunePath));
+    EXPECT_NE(placed, 0u) << "OpenAL Soft offers mapped buffers";
+    alDeleteBuffers(1, &placed);
+    EXPECT_EQ(LoadBufferInPlace(Path(shortPath)), 0u) << "a WAV file is copied in as before";
+    const std::string damagedPath = WriteFile("damaged.ogg", damaged);
+    EXPECT_EQ(LoadBufferInPlace(Path(damagedPath)), 0u);
+
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"whole", tunePath},
+        {"damaged late (decoded and copied in)", damagedPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedSound whole = DecodeSound(ReadFile(c.path), "copy.ogg");
+        ASSERT_TRUE(whole.ok);
+        Ref<gxtkSample> sample = audio->LoadSample(Path(c.path));
+        ASSERT_TRUE(sample);
+        ALint size = 0, hertz = 0, channels = 0;
+        alGetBufferi(sample->buffer, AL_SIZE, &size);
+        alGetBufferi(sample->buffer, AL_FREQUENCY, &hertz);
+        alGetBufferi(sample->buffer, AL_CHANNELS, &channels);
+        EXPECT_EQ(size, whole.length * 2 * 2);
+        EXPECT_EQ(hertz, 22050);
+        EXPECT_EQ(channels, 2);
+        // A buffer still mapped could not be attached to a source.
+        EXPECT_EQ(audio->PlaySample(sample, 0, 1), 0);
+        EXPECT_EQ(SourceState(0), AL_PLAYING);
+        audio->StopChannel(0);
+    }
 }
 
 // ---- the audio module ----

@@ -146,3 +146,81 @@ TEST(AudioOgg, GenuineStreamsStayFarBelowTheCodebookLimit) {
         EXPECT_EQ(out.channels, c.channels);
     }
 }
+
+// ---- decoding into storage the device owns ----
+
+namespace {
+
+// Storage in a vector that remembers what it was asked for; it can also decline, as a device without room would.
+struct VectorStorage : SampleStorage {
+    bool offers = true;
+    int frames = -1, channels = 0, format = 0, hertz = 0;
+    std::string bytes;
+    unsigned char* Reserve(int f, int c, int fmt, int hz) override {
+        frames = f, channels = c, format = fmt, hertz = hz;
+        if (!offers) return nullptr;
+        bytes.assign(size_t(f) * c * fmt, '\xee');  // anything left unwritten shows
+        return reinterpret_cast<unsigned char*>(bytes.data());
+    }
+};
+
+// Decodes the bytes into storage; false when the reader would not.
+bool DecodeInto(const std::string& bytes, VectorStorage& storage) {
+    std::string path = WriteFile("in_place.ogg", bytes);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    bool whole = LoadSoundFileInto(file, String(path.c_str()), storage);
+    std::fclose(file);
+    return whole;
+}
+
+}  // namespace
+
+// In place or not, a stream decodes to the same samples; what may not be placed exactly is not placed at all.
+TEST(AudioOgg, DecodedIntoStorageGivesExactlyTheSamplesOfAWholeDecode) {
+    const std::string stereo = EncodeOgg(Sine(30000, 2, 1, 22050), 2, 22050);
+    std::string flipped = stereo;
+    for (size_t i = flipped.size() / 2; i < flipped.size(); i += 97) flipped[i] = char(flipped[i] ^ 0x5a);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool mustPlace;
+    } cases[] = {
+        {"mono, longer than one packet", EncodeOgg(Sine(10000, 1, 0, 44100), 1, 44100), true},
+        {"stereo", stereo, true},
+        {"shorter than a packet", EncodeOgg(Sine(1000, 1, 0, 8000), 1, 8000), true},
+        {"cut in half", stereo.substr(0, stereo.size() / 2), false},
+        {"bytes flipped in the audio", flipped, false},
+        {"cut in its headers", stereo.substr(0, 200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VectorStorage storage;
+        bool placed = DecodeInto(c.bytes, storage);
+        if (c.mustPlace) {
+            EXPECT_TRUE(placed);
+        }
+        if (!placed) continue;
+        Decoded whole = Decode(c.bytes);
+        ASSERT_TRUE(whole.ok);
+        EXPECT_EQ(storage.frames, whole.length);
+        EXPECT_EQ(storage.channels, whole.channels);
+        EXPECT_EQ(storage.format, 2);
+        EXPECT_EQ(storage.hertz, whole.hertz);
+        EXPECT_TRUE(storage.bytes == whole.bytes) << "the samples differ";
+    }
+}
+
+TEST(AudioOgg, NothingIsPlacedWhereTheStorageDeclinesOrTheFileIsNoOgg) {
+    const std::string tune = EncodeOgg(Sine(5000, 1, 0, 44100), 1, 44100);
+    VectorStorage declining;
+    declining.offers = false;
+    EXPECT_FALSE(DecodeInto(tune, declining));
+    EXPECT_EQ(declining.frames, 5000) << "asked for the stream's own length";
+
+    VectorStorage storage;
+    std::string path = WriteFile("tune.wav", tune);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_FALSE(LoadSoundFileInto(file, String(path.c_str()), storage));
+    std::fclose(file);
+    EXPECT_EQ(storage.frames, -1) << "a WAV name never reaches the Ogg reader";
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
+#include "audio_ogg_encoder.h"
 #include "audio_test_support.h"
 #include "runtime/glfw_game.h"
 
@@ -76,15 +77,20 @@ protected:
 
 }  // namespace
 
+// An Ogg tune is decoded straight into OpenAL's memory where the library allows it: heard all the same.
 TEST_F(AudioWave, PlayedSoundIsHeardForItsLengthAtItsRate) {
+    std::vector<float> sine(kToneFrames);
+    for (int i = 0; i < kToneFrames; ++i) sine[size_t(i)] = 0.5f * std::sin(2 * float(M_PI) * 441.0f * i / 44100);
+    const std::string oggPath = WriteFile("tone.ogg", EncodeOgg(sine, 1, 44100));
     const struct {
+        const std::string& path;
         float rate;
         int frames;
-    } cases[] = {{1.0f, kToneFrames}, {2.0f, kToneFrames / 2}};
+    } cases[] = {{tonePath, 1.0f, kToneFrames}, {tonePath, 2.0f, kToneFrames / 2}, {oggPath, 1.0f, kToneFrames}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.rate);
+        SCOPED_TRACE(c.path + " at rate " + std::to_string(c.rate));
         if (!audio) SetUp();
-        Ref<c_Sound> tone = bb_audio_LoadSound(String(tonePath.c_str()));
+        Ref<c_Sound> tone = bb_audio_LoadSound(String(c.path.c_str()));
         ASSERT_TRUE(tone);
         bb_audio_SetChannelRate(3, c.rate);
         bb_audio_PlaySound(tone, 3, 0);
