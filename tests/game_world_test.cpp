@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "framework/state.h"
@@ -262,6 +263,11 @@ TEST(WorldResetTest, EachResetClearsExactlyItsRange) {
             EXPECT_EQ(7, table[c.firstKept]) << c.name;
             EXPECT_EQ(7, table[table.Length() - 1]) << c.name;
         }
+        // Minus zero compares equal to zero, yet a cleared table holds plain zeros.
+        Fill(table, -0.0f);
+        c.reset();
+        EXPECT_FALSE(std::signbit(table[0])) << c.name;
+        EXPECT_FALSE(std::signbit(table[c.firstKept - 1])) << c.name;
         Fill(table, 0);
     }
 }

@@ -135,6 +135,33 @@ TEST_F(ImageTest, EachFrameDrawsItsOwnPart) {
     }
 }
 
+// One file cut two ways is held once; another file at the same path, or pixels written since, are not shared.
+TEST_F(ImageTest, ImagesOfOneFileShareTheirPixelsAndEachDrawsItsOwnCut) {
+    auto halves = [](int x, int) { return x < 8 ? kRed : kBlue; };
+    Ref<c_Image> whole = Load("cut.png", 16, 8, halves, 1, 0);
+    ASSERT_NE(whole, nullptr);
+    const String path((::testing::TempDir() + "glim_graphics_cut.png").c_str());
+    Ref<c_Image> frames = bb_graphics_LoadImage2(path, 8, 8, 2, 0);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->m_surface, whole->m_surface);
+    bb_graphics_DrawImage(frames, 100, 50, 1);
+    bb_graphics_DrawImage(whole, 200, 50, 0);
+    EXPECT_EQ(Hex{Pixel(104, 54)}, Hex{kBlue});
+    EXPECT_EQ(Hex{Pixel(204, 54)}, Hex{kRed});
+    EXPECT_EQ(Hex{Pixel(212, 54)}, Hex{kBlue});
+
+    Ref<c_Image> repainted = Load("cut.png", 16, 8, [](int, int) { return kGreen; }, 1, 0);
+    ASSERT_NE(repainted, nullptr);
+    EXPECT_NE(repainted->m_surface, whole->m_surface) << "the file changed: its new pixels are loaded";
+
+    Array<int> white(4 * 4);
+    for (int& pixel : white) pixel = static_cast<int>(0xffffffffu);
+    device->WritePixels2(repainted->m_surface, white, 0, 0, 4, 4, 0, 4);
+    Ref<c_Image> again = bb_graphics_LoadImage(path, 1, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->m_surface, repainted->m_surface) << "written pixels are no longer the file's";
+}
+
 TEST_F(ImageTest, MidHandlePlacesTheCentreAtTheDrawingPosition) {
     Ref<c_Image> image = Load("handle.png", 32, 16, [](int, int) { return kWhite; }, 1, kImageMidHandle);
     ASSERT_NE(image, nullptr);
