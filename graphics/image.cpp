@@ -177,6 +177,13 @@ const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
                 shows.bands.push_back(band);
             }
         }
+        for (int top = shows.own.y; top < shows.own.y + shows.own.height; top += kBandRows) {
+            int rows = std::min(kBandRows, shows.own.y + shows.own.height - top);
+            gxtkVisibleBox core = surface.OpaqueColumns(fx, fy + top, w, rows);
+            if (core.width <= 0) continue;
+            core.y += top;
+            shows.cores.push_back(core);
+        }
         const gxtkVisibleBox& own = shows.own;
         for (int top = own.y; top < own.y + own.height; top += kTileTexels) {
             int rows = std::min(kTileTexels, own.y + own.height - top);

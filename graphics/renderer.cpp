@@ -323,6 +323,7 @@ void gxtkGraphics::Flush() {
                 while (end < quads && quadOpaque_[end] == opaque) ++end;
                 SetBlending(!opaque);
                 DrawRun(start, end - start);
+                if (opaque) stats_.unblendedQuads += end - start;
                 start = end;
             }
         }

@@ -23,6 +23,7 @@ struct gxtkRenderStats {
     long long flushes = 0;    // batches handed to GL
     long long drawCalls = 0;  // glDrawArrays / glDrawElements calls those batches took
     double fragments = 0;     // window pixels covered by the primitives handed to GL (not clears), when asked
+    long long unblendedQuads = 0;  // quads drawn with blending off because they cover what lies beneath
     bool countFragments = false;
 };
 
@@ -37,6 +38,11 @@ struct gxtkDrawShortcuts {
     void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = on; }
 };
 gxtkDrawShortcuts& gxtkShortcuts();
+
+// A rectangle of window pixels, top-left origin, right and bottom excluded.
+struct gxtkPixelBox {
+    float x0, y0, x1, y1;
+};
 
 // ---- the device ----
 
@@ -121,6 +127,15 @@ private:
     }
     void AppendQuad(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
                     const float* pv, bool opaque);
+    // The quad drawn once inside each of the boxes (disjoint, inside the window or scissor box), each a batch of
+    // its own under a scissor box of the same size.
+    void DrawQuadInBoxes(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
+                         const float* pv, bool opaque, const gxtkPixelBox* boxes, int count);
+    // Boxes of window pixels (disjoint, at most 48) where an upright frame drawn at (x, y) samples only
+    // opaque texels (from shows.cores), each covering at least one whole tile of the rasteriser: drawn with
+    // blending off they give the same pixels, and the rasteriser drops the work they hide. 0 when the frame,
+    // the colour or the blend does not allow it.
+    int OpaqueCoreBoxes(float x, float y, const gxtkFrameShows& shows, gxtkPixelBox* boxes) const;
     void DrawRun(int firstQuad, int quads);
     void SetBlending(bool on);
     void CountFragments();

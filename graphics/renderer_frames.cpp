@@ -37,26 +37,31 @@ void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY
     pv[2] = pv[3] = vB;
 }
 
-// A rectangle of window pixels, top-left origin, right and bottom excluded.
-struct PixelBox {
-    float x0, y0, x1, y1;
-};
-
 // The pixels within a pixel of a box given by four window-space corners.
-PixelBox AroundCorners(const float* px, const float* py) {
+gxtkPixelBox AroundCorners(const float* px, const float* py) {
     float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
     float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
     return {std::floor(minX) - 1, std::floor(minY) - 1, std::ceil(maxX) + 1, std::ceil(maxY) + 1};
 }
 
-// Cuts a union of boxes into boxes that do not overlap (each pixel must be drawn once), clipped; returns how many.
-int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* out, int room) {
-    float ys[2 * kMaxPieces];
+// Pixels left out of the pieces: boxes drawn some other way.
+struct Holes {
+    const gxtkPixelBox* boxes = nullptr;
+    int count = 0;
+};
+
+// Cuts a union of boxes, less the holes, into boxes that do not overlap (each pixel must be drawn once), clipped;
+// returns how many.
+int Disjoint(const gxtkPixelBox* boxes, int count, const Holes& holes, const gxtkPixelBox& clip, gxtkPixelBox* out,
+             int room) {
+    float ys[4 * kMaxPieces];
     int yCount = 0;
-    for (int i = 0; i < count; ++i) {
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y0));
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, boxes[i].y1));
-    }
+    auto addEdges = [&](const gxtkPixelBox& box) {
+        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, box.y0));
+        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, box.y1));
+    };
+    for (int i = 0; i < count; ++i) addEdges(boxes[i]);
+    for (int i = 0; i < holes.count; ++i) addEdges(holes.boxes[i]);
     std::sort(ys, ys + yCount);
     yCount = static_cast<int>(std::unique(ys, ys + yCount) - ys);
     int produced = 0;
@@ -82,6 +87,24 @@ int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* o
                 spans[merged++] = spans[i];
             }
         }
+        // Holes across the whole band cut the spans (holes do not overlap, so one cut never meets another).
+        for (int h = 0; h < holes.count; ++h) {
+            const gxtkPixelBox& hole = holes.boxes[h];
+            if (hole.y0 > top || hole.y1 < bottom) continue;
+            int kept = 0;
+            Span cut[kMaxPieces];
+            for (int i = 0; i < merged; ++i) {
+                if (kept + 2 > kMaxPieces) return room;  // too many pieces: the caller draws the whole quad
+                if (hole.x1 <= spans[i].left || hole.x0 >= spans[i].right) {
+                    cut[kept++] = spans[i];
+                    continue;
+                }
+                if (spans[i].left < hole.x0) cut[kept++] = {spans[i].left, hole.x0};
+                if (hole.x1 < spans[i].right) cut[kept++] = {hole.x1, spans[i].right};
+            }
+            std::copy(cut, cut + kept, spans);
+            merged = kept;
+        }
         // A band with the same spans as the one above it continues its boxes.
         bool same = merged == previousCount && merged > 0;
         for (int i = 0; same && i < merged; ++i)
@@ -101,12 +124,11 @@ int Disjoint(const PixelBox* boxes, int count, const PixelBox& clip, PixelBox* o
     return produced;
 }
 
-
-// For a turned frame: boxes of window pixels holding every pixel its visible tiles may change (0 if the grid
-// cannot say in few enough boxes).
+// Boxes of window pixels holding every pixel a frame's visible tiles may change (0 if the grid cannot say in few
+// enough boxes): closer than bands for a turned frame, or for an upright one with scattered shapes.
 template <class ScreenBox>
-int TurnedTileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height,
-                    const PixelBox& clip, PixelBox* boxes) {
+int TileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height,
+                    const gxtkPixelBox& clip, gxtkPixelBox* boxes) {
     // Each tile's screen box marks the grid cells it touches; runs of marked cells in a row, and rows with the
     // same runs, become the boxes. Coarser than the tiles, but few boxes, and still every pixel that may change.
     constexpr int kCell = 32;
@@ -117,7 +139,7 @@ int TurnedTileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int
     const float cx0 = std::max(0.0f, clip.x0), cy0 = std::max(0.0f, clip.y0);
     const float cx1 = std::min(static_cast<float>(width), clip.x1), cy1 = std::min(static_cast<float>(height), clip.y1);
     for (const gxtkVisibleBox& tile : shows.tiles) {
-        PixelBox box = screenBox(tile);
+        gxtkPixelBox box = screenBox(tile);
         float x0 = std::max(cx0, box.x0), y0 = std::max(cy0, box.y0);
         float x1 = std::min(cx1, box.x1), y1 = std::min(cy1, box.y1);
         if (!(x1 > x0 && y1 > y0)) continue;
@@ -201,7 +223,7 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     };
     // Pixels on the quad's very edge may sample the line just outside the frame: a strip along the stretch of
     // each edge where that line has visible texels.
-    PixelBox strips[4];
+    gxtkPixelBox strips[4];
     int stripCount = 0;
     const float sideX[4][2] = {{0, 0}, {0, 1}, {w, 0}, {0, 1}};  // left, top, right, bottom: x at t, dx/dt
     const float sideY[4][2] = {{0, 1}, {0, 0}, {0, 1}, {h, 0}};
@@ -216,13 +238,15 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
         for (int i = 0; i < 4; ++i) Transform(ex[i], ey[i]);
         strips[stripCount++] = AroundCorners(ex, ey);
     }
-    const PixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
+    const gxtkPixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
+    gxtkPixelBox cores[kMaxPieces];
+    const Holes holes = {cores, OpaqueCoreBoxes(x, y, shows, cores)};
     // The pieces to draw in, from the frame's bands or (turned) its tiles; -1 when the tiles cannot say.
-    auto plan = [&](bool byTiles, PixelBox* pieces, float& kept) {
-        PixelBox boxes[kMaxPieces];
+    auto plan = [&](bool byTiles, gxtkPixelBox* pieces, float& kept) {
+        gxtkPixelBox boxes[kMaxPieces];
         int count = 0;
         if (byTiles) {
-            count = TurnedTileBoxes(shows, screenBox, width_, height_, clip, boxes);
+            count = TileBoxes(shows, screenBox, width_, height_, clip, boxes);
             if (count == 0) return -1;
         } else if (!shows.bands.empty() && static_cast<int>(shows.bands.size()) <= kMaxPieces - 4) {
             for (const gxtkVisibleBox& band : shows.bands) boxes[count++] = screenBox(band);
@@ -231,16 +255,16 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
         }
         const int bandCount = count;
         for (int i = 0; i < stripCount; ++i) boxes[count++] = strips[i];
-        int pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+        int pieceCount = Disjoint(boxes, count, holes, clip, pieces, kMaxPieces);
         // Turned boxes overlap in many ways and may cut the window into too many pieces: neighbouring bands are
         // joined, coarser each time, until the pieces fit.
         int bandBoxes = bandCount;
         while (pieceCount == kMaxPieces && bandBoxes > 1) {
             int joined = 0;
             for (int i = 0; i < bandBoxes; i += 2) {
-                PixelBox box = boxes[i];
+                gxtkPixelBox box = boxes[i];
                 if (i + 1 < bandBoxes) {
-                    const PixelBox& next = boxes[i + 1];
+                    const gxtkPixelBox& next = boxes[i + 1];
                     box = {std::min(box.x0, next.x0), std::min(box.y0, next.y0), std::max(box.x1, next.x1),
                            std::max(box.y1, next.y1)};
                 }
@@ -249,18 +273,18 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
             for (int i = bandBoxes; i < count; ++i) boxes[joined + i - bandBoxes] = boxes[i];
             count -= bandBoxes - joined;
             bandBoxes = joined;
-            pieceCount = Disjoint(boxes, count, clip, pieces, kMaxPieces);
+            pieceCount = Disjoint(boxes, count, holes, clip, pieces, kMaxPieces);
         }
         kept = 0;
         for (int i = 0; i < pieceCount; ++i) kept += (pieces[i].x1 - pieces[i].x0) * (pieces[i].y1 - pieces[i].y0);
         return pieceCount;
     };
-    PixelBox pieces[kMaxPieces];
+    gxtkPixelBox pieces[kMaxPieces];
     float kept = 0;
     int pieceCount = plan(false, pieces, kept);
-    if (pieceCount > 0 && transformed_ && (mb_ != 0 || mc_ != 0) && !shows.tiles.empty()) {
-        // Turned: whichever of bands and tiles leaves less to draw, a box counted as the pixels it costs.
-        PixelBox tilePieces[kMaxPieces];
+    if (pieceCount > 0 && !shows.tiles.empty()) {
+        // Whichever of bands and tiles leaves less to draw, a box counted as the pixels it costs.
+        gxtkPixelBox tilePieces[kMaxPieces];
         float tileKept = 0;
         int tileCount = plan(true, tilePieces, tileKept);
         if (tileCount > 0 && tileCount < kMaxPieces &&
@@ -275,24 +299,33 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
 
     // What the whole quad would cover inside the window or scissor box, at most.
     float quadArea = std::fabs((px[1] - px[0]) * (py[3] - py[0]) - (py[1] - py[0]) * (px[3] - px[0]));
-    PixelBox quadBox = AroundCorners(px, py);
+    gxtkPixelBox quadBox = AroundCorners(px, py);
     float boxWidth = std::min(quadBox.x1, clipX1_) - std::max(quadBox.x0, clipX0_);
     float boxHeight = std::min(quadBox.y1, clipY1_) - std::max(quadBox.y0, clipY0_);
     float shown = std::min(quadArea, std::max(0.0f, boxWidth) * std::max(0.0f, boxHeight));
     if (pieceCount == kMaxPieces || shown - kept < kTrimMinPixels * pieceCount) {
+        // Drawn whole, the opaque cores once more over it change no pixel and let the rasteriser drop the
+        // blended work beneath wherever a core covers a whole tile.
         AppendQuad(surface, px, py, pu, pv, opaque);
-        return 0;
+    } else {
+        DrawQuadInBoxes(surface, px, py, pu, pv, opaque, pieces, pieceCount);
     }
+    if (holes.count > 0) DrawQuadInBoxes(surface, px, py, pu, pv, true, cores, holes.count);
+    return 0;
+}
 
+void gxtkGraphics::DrawQuadInBoxes(const Ref<gxtkSurface>& surface, const float* px, const float* py,
+                                   const float* pu, const float* pv, bool opaque, const gxtkPixelBox* boxes,
+                                   int count) {
     // A batch of its own inside each box, then the caller's scissor state again.
     if (vertexCount_) Flush();
-    const PixelBox saved = {clipX0_, clipY0_, clipX1_, clipY1_};
+    const gxtkPixelBox saved = {clipX0_, clipY0_, clipX1_, clipY1_};
     if (!scissorOn_) glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < pieceCount; ++i) {
-        const PixelBox& piece = pieces[i];
-        ClipTo(piece.x0, piece.y0, piece.x1, piece.y1);
-        glScissor(static_cast<int>(piece.x0), height_ - static_cast<int>(piece.y1), static_cast<int>(piece.x1 - piece.x0),
-                  static_cast<int>(piece.y1 - piece.y0));
+    for (int i = 0; i < count; ++i) {
+        const gxtkPixelBox& box = boxes[i];
+        ClipTo(box.x0, box.y0, box.x1, box.y1);
+        glScissor(static_cast<int>(box.x0), height_ - static_cast<int>(box.y1), static_cast<int>(box.x1 - box.x0),
+                  static_cast<int>(box.y1 - box.y0));
         AppendQuad(surface, px, py, pu, pv, opaque);
         Flush();
     }
@@ -302,5 +335,43 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    return 0;
+}
+
+int gxtkGraphics::OpaqueCoreBoxes(float x, float y, const gxtkFrameShows& shows, gxtkPixelBox* boxes) const {
+    if (shows.cores.empty() || shows.opaque || !gxtkShortcuts().opaqueRuns) return 0;
+    if (blend_ != 0 || (packedColor_ >> 24) != 0xff || (transformed_ && (mb_ != 0 || mc_ != 0))) return 0;
+    // Neighbouring bands' stretches become one box while that keeps most of its width.
+    gxtkVisibleBox joined[kMaxPieces];
+    int joinedCount = 0;
+    for (const gxtkVisibleBox& core : shows.cores) {
+        if (joinedCount > 0) {
+            gxtkVisibleBox& last = joined[joinedCount - 1];
+            int left = std::max(last.x, core.x), right = std::min(last.x + last.width, core.x + core.width);
+            if (last.y + last.height == core.y && (right - left) * 4 >= last.width * 3) {
+                last = {left, last.y, right - left, last.height + core.height, true};
+                continue;
+            }
+        }
+        if (joinedCount == kMaxPieces) return 0;
+        joined[joinedCount++] = core;
+    }
+    int count = 0;
+    for (int i = 0; i < joinedCount; ++i) {
+        const gxtkVisibleBox& core = joined[i];
+        // A texel in from every side: linear filtering reaches half a texel beyond a pixel centre's texel, and
+        // only pixels whose whole square lies inside are taken.
+        float cx[2] = {x + core.x + 1, x + core.x + core.width - 1};
+        float cy[2] = {y + core.y + 1, y + core.y + core.height - 1};
+        for (int k = 0; k < 2; ++k) Transform(cx[k], cy[k]);
+        gxtkPixelBox box = {std::max(clipX0_, std::ceil(std::min(cx[0], cx[1]))),
+                            std::max(clipY0_, std::ceil(std::min(cy[0], cy[1]))),
+                            std::min(clipX1_, std::floor(std::max(cx[0], cx[1]))),
+                            std::min(clipY1_, std::floor(std::max(cy[0], cy[1])))};
+        // Worth a batch only where it covers a whole tile of the rasteriser (64 x 64 pixels in llvmpipe).
+        constexpr float kTile = 64;
+        if (std::floor(box.x1 / kTile) - std::ceil(box.x0 / kTile) < 1) continue;
+        if (std::floor(box.y1 / kTile) - std::ceil(box.y0 / kTile) < 1) continue;
+        boxes[count++] = box;
+    }
+    return count;
 }

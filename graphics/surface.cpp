@@ -206,15 +206,21 @@ const unsigned char* gxtkSurface::Pixels() {
 
 // ---- what shows ----
 
+const unsigned char* gxtkSurface::KnownAlpha(int x, int y, int w, int h, bool* released) {
+    *released = false;
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return nullptr;
+    if (depth != 2 && depth != 4) return nullptr;
+    // An empty surface's texture holds whatever GL gave it; only pixels that reached it are known.
+    if (!textureFromPixels_ && seq == glfwGraphicsSeq) return nullptr;
+    if (!textureFromPixels_ && !data && !PixelsReleased()) return nullptr;
+    *released = PixelsReleased();
+    return Pixels();
+}
+
 gxtkVisibleBox gxtkSurface::VisibleBox(int x, int y, int w, int h) {
     gxtkVisibleBox whole{0, 0, w, h, format == GL_RGB || format == GL_LUMINANCE};
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > width - w || y > height - h) return whole;
-    if (depth != 2 && depth != 4) return whole;
-    // An empty surface's texture holds whatever GL gave it; only pixels that reached it are known.
-    bool released = PixelsReleased();
-    if (!textureFromPixels_ && seq == glfwGraphicsSeq) return whole;
-    if (!textureFromPixels_ && !data && !released) return whole;
-    const unsigned char* pixels = Pixels();
+    bool released = false;
+    const unsigned char* pixels = KnownAlpha(x, y, w, h, &released);
     if (!pixels) return whole;
 
     int minX = w, minY = h, maxX = -1, maxY = -1;
@@ -252,4 +258,29 @@ gxtkVisibleBox gxtkSurface::VisibleBox(int x, int y, int w, int h) {
     }
     if (released) ReleasePixels();
     return box;
+}
+
+gxtkVisibleBox gxtkSurface::OpaqueColumns(int x, int y, int w, int h) {
+    bool noAlpha = format == GL_RGB || format == GL_LUMINANCE;
+    bool inside = w > 0 && h > 0 && x >= 0 && y >= 0 && x <= width - w && y <= height - h;
+    if (noAlpha && inside) return {0, 0, w, h, true};
+    bool released = false;
+    const unsigned char* pixels = KnownAlpha(x, y, w, h, &released);
+    if (!pixels) return {0, 0, 0, 0, false};
+    std::vector<bool> opaque(static_cast<size_t>(w), true);
+    for (int row = 0; row < h; ++row) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y + row) * width + x) * depth + depth - 1;
+        for (int col = 0; col < w; ++col, p += depth) {
+            if (*p != 255) opaque[static_cast<size_t>(col)] = false;
+        }
+    }
+    if (released) ReleasePixels();
+    gxtkVisibleBox widest{0, 0, 0, 0, false};
+    for (int col = 0; col < w;) {
+        int end = col;
+        while (end < w && opaque[static_cast<size_t>(end)]) ++end;
+        if (end - col > widest.width) widest = {col, 0, end - col, h, true};
+        col = end + 1;
+    }
+    return widest;
 }

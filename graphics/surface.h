@@ -22,8 +22,11 @@ struct gxtkFrameShows {
     // For large frames: the visible box of each band of rows (relative to the frame, empty bands left out), so
     // shapes that fill their box poorly are kept to what each band needs.
     std::vector<gxtkVisibleBox> bands;
-    // The same texels by square tiles: a turned band's screen box grows with the turn, a tile's hardly does.
+    // The same texels by square tiles: a turned band's screen box grows with the turn, a tile's hardly does, and
+    // tiles leave out the gaps between scattered shapes.
     std::vector<gxtkVisibleBox> tiles;
+    // Band by band, the widest stretch of columns whose texels are all opaque (empty bands left out).
+    std::vector<gxtkVisibleBox> cores;
     int ring = 0;            // sides whose outside line has a texel with alpha above 0
     // Per side (left, top, right, bottom): the stretch of the edge, in texels from the frame's corner, along
     // which that line's visible texels lie, a texel wider each way.
@@ -73,6 +76,9 @@ public:
     // The smallest box of the rectangle holding every texel with alpha above 0, and whether all of them are
     // opaque. Without known pixels (an empty surface) the whole rectangle counts, opaque only without alpha.
     gxtkVisibleBox VisibleBox(int x, int y, int w, int h);
+    // The widest run of the rectangle's columns in which every texel has full alpha (0 wide when none; the whole
+    // rectangle for a surface without alpha). Needs known pixels, like VisibleBox.
+    gxtkVisibleBox OpaqueColumns(int x, int y, int w, int h);
     // Changes whenever the surface's pixels do, so cached boxes can tell they are stale.
     int PixelVersion() const { return pixelVersion_; }
 
@@ -92,6 +98,9 @@ public:
 
 private:
     bool Redecode();
+    // The pixels, for reading alpha inside the rectangle, when the texture is known to hold them; null when not
+    // (or outside the surface, or without alpha). released: they were given back, and should be again after.
+    const unsigned char* KnownAlpha(int x, int y, int w, int h, bool* released);
 
     std::vector<unsigned char> fileBytes_;  // the PNG file, kept while the pixels may be given back
     bool written_ = false;                  // pixels written after load: only the pixels themselves hold them

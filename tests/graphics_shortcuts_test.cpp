@@ -130,6 +130,56 @@ TEST_F(ShortcutsTest, LargeTransparentMarginsAreNotHandedToGl) {
     EXPECT_GT(lastSaving, 96 * 96 * 16 / 4) << "at least a quarter of the quad is left out";
 }
 
+// Large frames with an opaque middle, as the title's sky and floor: wherever only opaque texels can be sampled the
+// frame is drawn with blending off (once), elsewhere blended as before; turned, tinted see-through or added, it
+// is drawn as it always was.
+TEST_F(ShortcutsTest, OpaqueMiddlesOfLargeFramesLookTheSame) {
+    // Two 256 x 256 frames: an opaque block with a soft edge inside a transparent margin, and scattered dots
+    // around a half-transparent band across the second.
+    std::string path = WritePng("blocks.png", 512, 256, 4, RgbaPixels(512, 256, [](int x, int y) -> uint32_t {
+        uint32_t colour = static_cast<uint32_t>(x * 7 % 256) << 16 | static_cast<uint32_t>(y * 3 % 256) << 8 | 0x40;
+        if (x < 256) {
+            if (x < 20 || x >= 236 || y < 30 || y >= 220) return 0;
+            bool edge = x < 26 || x >= 230 || y < 36 || y >= 214;
+            return (edge ? 0x90000000u : 0xff000000u) | colour;
+        }
+        if (y >= 100 && y < 200) return (y < 110 ? 0x60000000u : 0xff000000u) | colour;
+        return (x * 13 + y * 7) % 97 == 0 ? 0xff000000u | colour : 0;
+    }));
+    Ref<c_Image> blocks = bb_graphics_LoadImage2(String(path.c_str()), 256, 256, 2, kImageMidHandle);
+    ASSERT_NE(blocks, nullptr);
+    struct Case {
+        const char* name;
+        float x, y, rotation, scaleX, scaleY, alpha;
+        int blend;
+        bool unblended;  // some of it is drawn with blending off
+    };
+    const Case cases[] = {
+        {"as it is", 200, 200, 0, 1, 1, 1, 0, true},
+        {"scaled up", 300, 240, 0, 2.3f, 1.7f, 1, 0, true},
+        {"scaled by 0.85", 330, 230, 0, 0.85f, 0.85f, 1, 0, true},
+        {"mirrored both ways", 320, 240, 0, -1.4f, -1.2f, 1, 0, true},
+        {"half outside the window", 620, 20, 0, 1.5f, 1.5f, 1, 0, true},
+        {"turned 20 degrees", 320, 240, 20, 1.3f, 1.3f, 1, 0, false},
+        {"see-through", 320, 240, 0, 1.3f, 1.3f, 0.6f, 0, false},
+        {"added", 320, 240, 0, 1.3f, 1.3f, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        long long before = device->Stats().unblendedQuads;
+        ExpectSamePictures(c.name, [&] {
+            bb_graphics_BeginRender();
+            bb_graphics_SetBlend(c.blend);
+            bb_graphics_SetAlpha(c.alpha);
+            bb_graphics_SetColor(255, 220, 200);
+            for (int frame = 0; frame < 2; ++frame) {
+                bb_graphics_DrawImage2(blocks, c.x + frame * 37.3f, c.y - frame * 21.7f, c.rotation, c.scaleX,
+                                       c.scaleY, frame);
+            }
+        });
+        EXPECT_EQ(device->Stats().unblendedQuads > before, c.unblended) << c.name;
+    }
+}
+
 TEST_F(ShortcutsTest, LargeRingsLeaveTheirHollowOutAndLookTheSameTurned) {
     // Two 256 x 256 frames side by side, each a ring touching its frame's edges (so the neighbour's ring reaches
     // the shared edge too).
