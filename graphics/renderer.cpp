@@ -235,12 +235,48 @@ gxtkVertex* gxtkGraphics::Begin(int type, int count, const Ref<gxtkSurface>& sur
     if (type != primType_ || surface.get() != primSurface_.get() || vertexCount_ + count > kMaxVertices) {
         if (vertexCount_) Flush();
         primType_ = type;
+        primConvex_ = false;
         if (surface.get() != primSurface_.get()) primSurface_ = surface;
     }
     gxtkVertex* first = &vertices_[vertexCount_];
     if (type == 4 && count == 4) quadOpaque_[vertexCount_ / 4] = false;
     vertexCount_ += count;
     return first;
+}
+
+gxtkVertex* gxtkGraphics::BeginOutline(int n, bool convex) {
+    if (vertexCount_ && primType_ == n && primConvex_ != convex) Flush();
+    gxtkVertex* first = Begin(n, n, kNoSurface);
+    primConvex_ = convex;
+    return first;
+}
+
+void gxtkEvenTriangles(int n, std::vector<uint16_t>& indices) {
+    indices.clear();
+    std::vector<uint16_t> corners(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i) corners[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+    while (corners.size() >= 3) {
+        // Every other corner's ear is cut off; the corners kept make the next, coarser outline.
+        std::vector<uint16_t> kept;
+        size_t i = 0;
+        for (; i + 2 < corners.size(); i += 2) {
+            indices.insert(indices.end(), {corners[i], corners[i + 1], corners[i + 2]});
+            kept.push_back(corners[i]);
+        }
+        kept.insert(kept.end(), corners.begin() + static_cast<std::ptrdiff_t>(i), corners.end());
+        corners.swap(kept);
+    }
+}
+
+void gxtkGraphics::DrawEvenOutlines() {
+    const int n = primType_;
+    if (static_cast<int>(evenPattern_.size()) != 3 * (n - 2)) gxtkEvenTriangles(n, evenPattern_);
+    evenIndices_.clear();
+    for (int first = 0; first + n <= vertexCount_; first += n) {
+        for (uint16_t corner : evenPattern_) evenIndices_.push_back(static_cast<uint16_t>(first + corner));
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(evenIndices_.size()), GL_UNSIGNED_SHORT, evenIndices_.data());
+    ++stats_.drawCalls;
 }
 
 void gxtkGraphics::SetBlending(bool on) {
@@ -331,6 +367,10 @@ void gxtkGraphics::Flush() {
     }
     default:
         SetBlending(true);
+        if (primConvex_ && gxtkShortcuts().evenOvals) {
+            DrawEvenOutlines();
+            break;
+        }
         for (int first = 0; first < vertexCount_; first += primType_) {
             glDrawArrays(GL_TRIANGLE_FAN, first, primType_);
             ++stats_.drawCalls;
@@ -443,7 +483,8 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
         n = static_cast<int>(estimate) & ~3;
     }
 
-    gxtkVertex* v = Begin(n, n, kNoSurface);
+    // Corners on an ellipse under an affine matrix: always a convex outline.
+    gxtkVertex* v = BeginOutline(n, true);
     for (int i = 0; i < n; ++i) {
         float theta = static_cast<float>(i) * kTwoPi / static_cast<float>(n);
         float px = cx + rx * std::cos(theta);
@@ -459,7 +500,7 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
 int gxtkGraphics::DrawPoly(const Array<float>& verts) {
     int n = verts.Length() / 2;
     if (n < 1 || n > kMaxVertices) return 0;
-    gxtkVertex* v = Begin(n, n, kNoSurface);
+    gxtkVertex* v = BeginOutline(n, false);
     for (int i = 0; i < n; ++i) {
         float px = verts[i * 2];
         float py = verts[i * 2 + 1];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/array.h"
 #include "core/object.h"
@@ -34,10 +35,17 @@ struct gxtkDrawShortcuts {
     bool dropHidden = true;    // quads outside the window or scissor box, and colourless ones, are not batched
     bool clearCall = true;     // an opaque rectangle over the whole window becomes a clear
     bool opaqueRuns = true;    // runs of opaque quads in alpha blending are drawn with blending off
+    bool evenOvals = true;     // ovals are cut into triangles of even shape, not fanned from one corner
 
-    void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = on; }
+    void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = evenOvals = on; }
 };
 gxtkDrawShortcuts& gxtkShortcuts();
+
+// Triangles (three indices each, n - 2 of them) that cut a convex outline of n corners into pieces of even shape:
+// ears of neighbouring corners cut off round after round, each keeping the outline's winding. Any cutting of a
+// convex outline covers the same pixels once each; a fan from one corner makes long slivers instead, which cost
+// a software rasteriser far more.
+void gxtkEvenTriangles(int n, std::vector<uint16_t>& indices);
 
 // A rectangle of window pixels, top-left origin, right and bottom excluded.
 struct gxtkPixelBox {
@@ -137,6 +145,10 @@ private:
     // the colour or the blend does not allow it.
     int OpaqueCoreBoxes(float x, float y, const gxtkFrameShows& shows, gxtkPixelBox* boxes) const;
     void DrawRun(int firstQuad, int quads);
+    // Reserves an outline of n corners; convex ones (ovals) share batches only with each other.
+    gxtkVertex* BeginOutline(int n, bool convex);
+    // The batch's convex outlines, all of one corner count, cut by gxtkEvenTriangles in one draw.
+    void DrawEvenOutlines();
     void SetBlending(bool on);
     void CountFragments();
     void UpdatePackedColor();
@@ -159,6 +171,9 @@ private:
     bool quadOpaque_[kMaxQuads];   // per quad of a quad batch: may be drawn with blending off
     int opaqueQuads_ = 0;          // how many of the batch's quads are
     int primType_ = 0;
+    bool primConvex_ = false;  // the batch holds convex outlines only
+    std::vector<uint16_t> evenPattern_;  // gxtkEvenTriangles for the corner count of the last convex batch
+    std::vector<uint16_t> evenIndices_;  // the pattern repeated for every outline of a batch
     int vertexCount_ = 0;
     int blend_ = 0;
     float clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // window or scissor box, top-left origin

@@ -201,6 +201,71 @@ TEST_F(ShortcutsTest, LargeRingsLeaveTheirHollowOutAndLookTheSameTurned) {
     }
 }
 
+// Ovals are cut into triangles of even shape: the same pixels, each drawn once, under any matrix and alpha; a
+// concave outline of the same corner count drawn between them still fans from its first corner.
+TEST_F(ShortcutsTest, OvalsCutEvenlyLookTheSame) {
+    const struct {
+        const char* name;
+        float x, y, w, h, rotation, scaleX, scaleY, alpha;
+    } cases[] = {
+        {"small and see-through", 100.3f, 80.7f, 40, 40, 0, 1, 1, 0.7f},
+        {"wide, turned and scaled", 320, 240, 300, 90, 33, 1.4f, 0.8f, 0.55f},
+        {"mirrored", 400, 200, 120, 200, 0, -1, 1, 0.8f},
+        {"larger than the window", 320, 240, 2000, 1500, 10, 1, 1, 0.6f},
+        {"thinner than a pixel", 200, 300, 300, 0.4f, 0, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ExpectSamePictures(c.name, [&] {
+            bb_graphics_BeginRender();
+            bb_graphics_SetColor(40, 200, 120);
+            bb_graphics_SetAlpha(c.alpha);
+            bb_graphics_Translate(c.x, c.y);
+            bb_graphics_Rotate(c.rotation);
+            bb_graphics_Scale(c.scaleX, c.scaleY);
+            bb_graphics_DrawOval(-c.w / 2, -c.h / 2, c.w, c.h);
+            bb_graphics_DrawOval(-c.w / 3, -c.h / 3, c.w / 2, c.h / 2);  // over the first: blends twice there
+        });
+    }
+    ExpectSamePictures("a concave outline between two ovals of its corner count", [&] {
+        bb_graphics_BeginRender();
+        bb_graphics_SetAlpha(0.5f);
+        bb_graphics_DrawOval(100, 100, 12, 12);  // estimate 12: twelve corners
+        Array<float> star(24);
+        for (int i = 0; i < 12; ++i) {
+            float r = i % 2 ? 30.0f : 90.0f, a = static_cast<float>(i) * 0.5236f;
+            star[i * 2] = 300 + r * std::cos(a);
+            star[i * 2 + 1] = 240 + r * std::sin(a);
+        }
+        bb_graphics_DrawPoly(star);
+        bb_graphics_DrawOval(290, 230, 12, 12);
+    });
+}
+
+// Every cutting is n - 2 triangles in the outline's own order, filling a regular outline exactly.
+TEST(EvenTriangles, CutEveryConvexOutlineIntoItsTriangles) {
+    std::vector<uint16_t> indices;
+    for (int n = 3; n <= 1024; ++n) {
+        gxtkEvenTriangles(n, indices);
+        ASSERT_EQ(static_cast<int>(indices.size()), 3 * (n - 2)) << n;
+        double area = 0;
+        auto corner = [n](int i, int axis) {
+            double a = 2 * M_PI * i / n;
+            return axis == 0 ? std::cos(a) : std::sin(a);
+        };
+        for (size_t t = 0; t < indices.size(); t += 3) {
+            int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            ASSERT_TRUE(a < b && b < c && c < n) << n << ": " << a << " " << b << " " << c;
+            double cross = (corner(b, 0) - corner(a, 0)) * (corner(c, 1) - corner(a, 1)) -
+                           (corner(b, 1) - corner(a, 1)) * (corner(c, 0) - corner(a, 0));
+            ASSERT_GT(cross, 0) << n;
+            area += cross / 2;
+        }
+        EXPECT_NEAR(area, n * std::sin(2 * M_PI / n) / 2, 1e-9) << n;
+    }
+    gxtkEvenTriangles(2, indices);
+    EXPECT_TRUE(indices.empty());
+}
+
 TEST_F(ShortcutsTest, ScissorBoxesAndBlendModesLookTheSame) {
     Ref<c_Image> sheet = LoadSheet(kImageMidHandle);
     ASSERT_NE(sheet, nullptr);
