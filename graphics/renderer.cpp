@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kMaxClip = 64;  // polygons counted for the fragment statistics are cut to this many corners
 
-// Untextured primitives batch under "no surface".
-const Ref<gxtkSurface> kNoSurface;
-
 constexpr float kTwoPi = 6.2831855f;
 
 // Area of a convex polygon clipped to a rectangle (Sutherland-Hodgman against the four edges).
@@ -65,6 +62,8 @@ double ClippedArea(const gxtkVertex* v, int n, float x0, float y0, float x1, flo
 }
 
 }  // namespace
+
+const Ref<gxtkSurface> gxtkGraphics::kNoSurface;
 
 gxtkDrawShortcuts& gxtkShortcuts() {
     static gxtkDrawShortcuts shortcuts = [] {
@@ -500,6 +499,15 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
 int gxtkGraphics::DrawPoly(const Array<float>& verts) {
     int n = verts.Length() / 2;
     if (n < 1 || n > kMaxVertices) return 0;
+    if (n == 3 && gxtkShortcuts().splitTriangles && clipKnown_) {
+        float px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            px[i] = verts[i * 2];
+            py[i] = verts[i * 2 + 1];
+            Transform(px[i], py[i]);
+        }
+        if (DrawTriangleSplit(px, py)) return 0;
+    }
     gxtkVertex* v = BeginOutline(n, false);
     for (int i = 0; i < n; ++i) {
         float px = verts[i * 2];

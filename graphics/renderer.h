@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/array.h"
 #include "core/object.h"
 #include "core/string.h"
+#include "graphics/pixel_boxes.h"
 #include "graphics/surface.h"
 
 // ---- types ----
@@ -36,8 +38,9 @@ struct gxtkDrawShortcuts {
     bool clearCall = true;     // an opaque rectangle over the whole window becomes a clear
     bool opaqueRuns = true;    // runs of opaque quads in alpha blending are drawn with blending off
     bool evenOvals = true;     // ovals are cut into triangles of even shape, not fanned from one corner
+    bool splitTriangles = true;  // large flat triangles are filled by rectangles inside them where they can be
 
-    void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = evenOvals = on; }
+    void SetAll(bool on) { trimFrames = dropHidden = clearCall = opaqueRuns = evenOvals = splitTriangles = on; }
 };
 gxtkDrawShortcuts& gxtkShortcuts();
 
@@ -46,11 +49,6 @@ gxtkDrawShortcuts& gxtkShortcuts();
 // convex outline covers the same pixels once each; a fan from one corner makes long slivers instead, which cost
 // a software rasteriser far more.
 void gxtkEvenTriangles(int n, std::vector<uint16_t>& indices);
-
-// A rectangle of window pixels, top-left origin, right and bottom excluded.
-struct gxtkPixelBox {
-    float x0, y0, x1, y1;
-};
 
 // ---- the device ----
 
@@ -135,10 +133,12 @@ private:
     }
     void AppendQuad(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
                     const float* pv, bool opaque);
-    // The quad drawn once inside each of the boxes (disjoint, inside the window or scissor box), each a batch of
-    // its own under a scissor box of the same size.
-    void DrawQuadInBoxes(const Ref<gxtkSurface>& surface, const float* px, const float* py, const float* pu,
-                         const float* pv, bool opaque, const gxtkPixelBox* boxes, int count);
+    // What append batches, drawn once inside each of the boxes (disjoint, inside the window or scissor box), each
+    // a batch of its own under a scissor box of the same size.
+    void DrawInBoxes(const gxtkPixelBox* boxes, int count, const std::function<void()>& append);
+    // A triangle of transformed corners drawn as rectangles of its colour wherever its pixels lie wholly inside,
+    // and as itself only in boxes along its edges; false (nothing drawn) when that is not worth it.
+    bool DrawTriangleSplit(const float* px, const float* py);
     // Boxes of window pixels (disjoint, at most 48) where an upright frame drawn at (x, y) samples only
     // opaque texels (from shows.cores), each covering at least one whole tile of the rasteriser: drawn with
     // blending off they give the same pixels, and the rasteriser drops the work they hide. 0 when the frame,
@@ -158,6 +158,8 @@ private:
         y = x * mb_ + y * md_ + mty_;
         x = nx;
     }
+
+    static const Ref<gxtkSurface> kNoSurface;  // untextured primitives batch under "no surface"
 
     int width_ = 0;
     int height_ = 0;

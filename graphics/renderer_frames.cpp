@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/pixel_boxes.h"
 #include "graphics/renderer.h"
 #include "graphics/surface.h"
 
@@ -16,7 +17,6 @@ namespace {
 // A frame's transparent parts are cut away only when that saves at least this many pixels for each scissor box
 // it takes: every box costs a batch of its own and a scissor change.
 constexpr float kTrimMinPixels = 1024;
-constexpr int kMaxPieces = 48;
 
 // The corners and texture coordinates of a surface's source rectangle drawn at (x, y), before the matrix.
 void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY, int srcW, int srcH, float px[4],
@@ -35,93 +35,6 @@ void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY
     pu[1] = pu[2] = uR;
     pv[0] = pv[1] = vT;
     pv[2] = pv[3] = vB;
-}
-
-// The pixels within a pixel of a box given by four window-space corners.
-gxtkPixelBox AroundCorners(const float* px, const float* py) {
-    float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
-    float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
-    return {std::floor(minX) - 1, std::floor(minY) - 1, std::ceil(maxX) + 1, std::ceil(maxY) + 1};
-}
-
-// Pixels left out of the pieces: boxes drawn some other way.
-struct Holes {
-    const gxtkPixelBox* boxes = nullptr;
-    int count = 0;
-};
-
-// Cuts a union of boxes, less the holes, into boxes that do not overlap (each pixel must be drawn once), clipped;
-// returns how many.
-int Disjoint(const gxtkPixelBox* boxes, int count, const Holes& holes, const gxtkPixelBox& clip, gxtkPixelBox* out,
-             int room) {
-    float ys[4 * kMaxPieces];
-    int yCount = 0;
-    auto addEdges = [&](const gxtkPixelBox& box) {
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, box.y0));
-        ys[yCount++] = std::max(clip.y0, std::min(clip.y1, box.y1));
-    };
-    for (int i = 0; i < count; ++i) addEdges(boxes[i]);
-    for (int i = 0; i < holes.count; ++i) addEdges(holes.boxes[i]);
-    std::sort(ys, ys + yCount);
-    yCount = static_cast<int>(std::unique(ys, ys + yCount) - ys);
-    int produced = 0;
-    int previousFirst = 0, previousCount = 0;
-    for (int band = 0; band + 1 < yCount; ++band) {
-        float top = ys[band], bottom = ys[band + 1];
-        struct Span {
-            float left, right;
-        } spans[kMaxPieces];
-        int spanCount = 0;
-        for (int i = 0; i < count; ++i) {
-            if (boxes[i].y0 > top || boxes[i].y1 < bottom) continue;
-            float left = std::max(clip.x0, boxes[i].x0), right = std::min(clip.x1, boxes[i].x1);
-            if (right <= left) continue;
-            spans[spanCount++] = {left, right};
-        }
-        std::sort(spans, spans + spanCount, [](const Span& a, const Span& b) { return a.left < b.left; });
-        int merged = 0;
-        for (int i = 0; i < spanCount; ++i) {
-            if (merged > 0 && spans[i].left <= spans[merged - 1].right) {
-                spans[merged - 1].right = std::max(spans[merged - 1].right, spans[i].right);
-            } else {
-                spans[merged++] = spans[i];
-            }
-        }
-        // Holes across the whole band cut the spans (holes do not overlap, so one cut never meets another).
-        for (int h = 0; h < holes.count; ++h) {
-            const gxtkPixelBox& hole = holes.boxes[h];
-            if (hole.y0 > top || hole.y1 < bottom) continue;
-            int kept = 0;
-            Span cut[kMaxPieces];
-            for (int i = 0; i < merged; ++i) {
-                if (kept + 2 > kMaxPieces) return room;  // too many pieces: the caller draws the whole quad
-                if (hole.x1 <= spans[i].left || hole.x0 >= spans[i].right) {
-                    cut[kept++] = spans[i];
-                    continue;
-                }
-                if (spans[i].left < hole.x0) cut[kept++] = {spans[i].left, hole.x0};
-                if (hole.x1 < spans[i].right) cut[kept++] = {hole.x1, spans[i].right};
-            }
-            std::copy(cut, cut + kept, spans);
-            merged = kept;
-        }
-        // A band with the same spans as the one above it continues its boxes.
-        bool same = merged == previousCount && merged > 0;
-        for (int i = 0; same && i < merged; ++i)
-            same = out[previousFirst + i].x0 == spans[i].left && out[previousFirst + i].x1 == spans[i].right &&
-                   out[previousFirst + i].y1 == top;
-        if (same) {
-            for (int i = 0; i < merged; ++i) out[previousFirst + i].y1 = bottom;
-            continue;
-        }
-        previousFirst = produced;
-        previousCount = 0;
-        for (int i = 0; i < merged && produced < room; ++i) {
-            out[produced++] = {spans[i].left, top, spans[i].right, bottom};
-            ++previousCount;
-        }
-    }
-    return produced;
 }
 
 // Boxes of window pixels holding every pixel a frame's visible tiles may change (0 if the grid cannot say in few
@@ -308,15 +221,13 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
         // blended work beneath wherever a core covers a whole tile.
         AppendQuad(surface, px, py, pu, pv, opaque);
     } else {
-        DrawQuadInBoxes(surface, px, py, pu, pv, opaque, pieces, pieceCount);
+        DrawInBoxes(pieces, pieceCount, [&] { AppendQuad(surface, px, py, pu, pv, opaque); });
     }
-    if (holes.count > 0) DrawQuadInBoxes(surface, px, py, pu, pv, true, cores, holes.count);
+    if (holes.count > 0) DrawInBoxes(cores, holes.count, [&] { AppendQuad(surface, px, py, pu, pv, true); });
     return 0;
 }
 
-void gxtkGraphics::DrawQuadInBoxes(const Ref<gxtkSurface>& surface, const float* px, const float* py,
-                                   const float* pu, const float* pv, bool opaque, const gxtkPixelBox* boxes,
-                                   int count) {
+void gxtkGraphics::DrawInBoxes(const gxtkPixelBox* boxes, int count, const std::function<void()>& append) {
     // A batch of its own inside each box, then the caller's scissor state again.
     if (vertexCount_) Flush();
     const gxtkPixelBox saved = {clipX0_, clipY0_, clipX1_, clipY1_};
@@ -326,7 +237,7 @@ void gxtkGraphics::DrawQuadInBoxes(const Ref<gxtkSurface>& surface, const float*
         ClipTo(box.x0, box.y0, box.x1, box.y1);
         glScissor(static_cast<int>(box.x0), height_ - static_cast<int>(box.y1), static_cast<int>(box.x1 - box.x0),
                   static_cast<int>(box.y1 - box.y0));
-        AppendQuad(surface, px, py, pu, pv, opaque);
+        append();
         Flush();
     }
     ClipTo(saved.x0, saved.y0, saved.x1, saved.y1);

@@ -197,11 +197,15 @@ TEST_F(RendererTest, OvalStartsAtItsRightmostPointAndRunsUpwards) {
     EXPECT_EQ(Hex{Pixel(2, 2)}, Hex{kBlack});
 }
 
+// Drawing everything as it comes; the shortcuts cut a batch's ovals in one draw, each within its own corners
+// (graphics_shortcuts_test proves the pixels the same).
 TEST_F(RendererTest, EachPolygonInABatchIsItsOwnFan) {
+    gxtkShortcuts().SetAll(false);
     long long before = DrawCalls();
     device->DrawOval(0, 0, 2, 2);
     device->DrawOval(10, 0, 2, 2);
     device->EndRender();
+    gxtkShortcuts().SetAll(true);
     EXPECT_EQ(DrawCalls() - before, 2);
     EXPECT_EQ(Flushes(), 1);
 }

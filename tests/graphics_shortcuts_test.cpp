@@ -67,7 +67,8 @@ protected:
         }
         gxtkShortcuts().SetAll(true);
         EXPECT_EQ(Differing(pictures[0], pictures[1]), 0) << what;
-        EXPECT_LE(fragments[0], fragments[1]) << what;
+        // A shape cut into pieces sums its areas in another order: equal up to float rounding.
+        EXPECT_LE(fragments[0], fragments[1] + 0.01) << what;
         lastSaving = fragments[1] - fragments[0];
     }
 
@@ -239,6 +240,49 @@ TEST_F(ShortcutsTest, OvalsCutEvenlyLookTheSame) {
         bb_graphics_DrawPoly(star);
         bb_graphics_DrawOval(290, 230, 12, 12);
     });
+}
+
+// Large flat triangles are filled by rectangles wherever their pixels lie wholly inside, and drawn as themselves
+// only along their edges: the same pixels, each drawn once, whatever their shape, alpha and scissor box.
+TEST_F(ShortcutsTest, LargeTrianglesFilledByRectanglesLookTheSame) {
+    const struct {
+        const char* name;
+        float corners[6];
+        float alpha;
+        bool scissored, turned, split;
+    } cases[] = {
+        {"half the window, see-through", {-124, -128, 772, 608, -124, 608}, 0.75f, false, false, true},
+        {"the other half", {-128, -128, 772, -128, 772, 608}, 0.75f, false, false, true},
+        {"thin and steep", {300.3f, -20, 340.7f, 500, 250.1f, 470}, 0.5f, false, false, true},
+        {"wide and flat", {-50, 200.5f, 700, 230.2f, 310, 290.9f}, 1, false, false, true},
+        {"inside a scissor box", {0, 0, 640, 100, 100, 480}, 0.6f, true, false, true},
+        {"under a turned matrix", {100, 50, 500, 120, 260, 420}, 0.8f, false, true, true},
+        {"too small to split", {10, 10, 60, 10, 10, 60}, 0.7f, false, false, false},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&] {
+            bb_graphics_BeginRender();
+            if (c.scissored) bb_graphics_SetScissor(50, 40, 400, 300);
+            if (c.turned) {
+                bb_graphics_Translate(320, 240);
+                bb_graphics_Rotate(17);
+                bb_graphics_Translate(-320, -240);
+            }
+            bb_graphics_SetColor(100, 100, 0);
+            bb_graphics_SetAlpha(c.alpha);
+            Array<float> corners(6);
+            for (int i = 0; i < 6; ++i) corners[i] = c.corners[i];
+            bb_graphics_DrawPoly(corners);
+            bb_graphics_SetColor(100, 50, 0);
+            bb_graphics_DrawPoly(corners);  // twice: blends over itself
+        };
+        ExpectSamePictures(c.name, draw);
+        // Split, a triangle takes a batch of rectangles and one batch per box along its edges.
+        long long before = device->Stats().flushes;
+        draw();
+        device->Flush();
+        EXPECT_EQ(device->Stats().flushes - before > 2, c.split) << c.name;
+    }
 }
 
 // Every cutting is n - 2 triangles in the outline's own order, filling a regular outline exactly.
