@@ -27,7 +27,7 @@ namespace {
 // ---- settings ----
 
 constexpr int kFrames = 240;        // measured frames per scene (4 s of play at 60 updates a second)
-constexpr int kDefaultRounds = 3;
+constexpr int kDefaultRounds = 5;
 constexpr double kPeakGoalMiB = 150;
 
 using Clock = std::chrono::steady_clock;
@@ -98,6 +98,7 @@ double PeakMiB() {
 // What a child prints and the parent reads back.
 struct Result {
     double mainMs = 0, rasterMs = 0, fps = 0, fragments = 0, peakMiB = 0;
+    double layerMs = 0;  // set by the parent: the floor's raster time in the same round
 };
 
 void PrintResult(const Result& r) {
@@ -380,26 +381,32 @@ int main(int argc, char** argv) {
             }
     }
     printf("game scenes: %d measured frames each, one update per frame, %d interleaved rounds, each run a fresh "
-           "process; CPU per frame from /proc per thread (main thread; llvmpipe rasteriser threads)\n",
+           "process; CPU per frame from /proc per thread (main thread; llvmpipe rasteriser threads); layers: the "
+           "median over the rounds of the scene's raster time over the floor's in the same round\n",
            kFrames, rounds);
     fflush(stdout);
-    for (int round = 0; round < rounds; ++round)
-        for (Job& job : jobs) RunChild(argv[0], job);
+    // The machine's load drifts between rounds: each scene is weighed against the floor of its own round.
+    for (int round = 0; round < rounds; ++round) {
+        double layerMs = 0;
+        for (Job& job : jobs) {
+            if (!RunChild(argv[0], job)) continue;
+            if (job.kind == "floor") layerMs = job.runs.back().rasterMs;
+            job.runs.back().layerMs = layerMs;
+        }
+    }
 
     bool allMet = true;
     double peak = 0, peakLarge = 0;
     printf("%-6s %-9s %-10s %10s %10s %9s %12s %9s  %s\n", "scene", "window", "drawing", "main ms", "raster ms",
            "frames/s", "fragments", "layers", "goal");
     for (int size : {640, 1280}) {
-        const Job* floor = nullptr;
-        for (const Job& j : jobs)
-            if (j.kind == "floor" && j.width == size) floor = &j;
-        double layer = floor ? Median(Values(*floor, [](const Result& r) { return r.rasterMs; })) : 0;
         for (const Job& job : jobs) {
             if (job.width != size || job.runs.empty()) continue;
             std::vector<double> raster = Values(job, [](const Result& r) { return r.rasterMs; });
             double rasterMs = Median(raster);
-            double layers = layer > 0 ? rasterMs / layer : 0;
+            double layers = Median(Values(job, [](const Result& r) {
+                return r.layerMs > 0 ? r.rasterMs / r.layerMs : 0;
+            }));
             double fps = Median(Values(job, [](const Result& r) { return r.fps; }));
             std::string goal;
             if (job.kind == "floor") {
