@@ -40,8 +40,8 @@ void SourceQuad(const gxtkSurface& surface, float x, float y, int srcX, int srcY
 // Boxes of window pixels holding every pixel a frame's visible tiles may change (0 if the grid cannot say in few
 // enough boxes): closer than bands for a turned frame, or for an upright one with scattered shapes.
 template <class ScreenBox>
-int TileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height,
-                    const gxtkPixelBox& clip, gxtkPixelBox* boxes) {
+int TileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width, int height, const gxtkPixelBox& clip,
+              gxtkPixelBox* boxes) {
     // Each tile's screen box marks the grid cells it touches; runs of marked cells in a row, and rows with the
     // same runs, become the boxes. Coarser than the tiles, but few boxes, and still every pixel that may change.
     constexpr int kCell = 32;
@@ -154,7 +154,7 @@ int gxtkGraphics::DrawFramePart(const Ref<gxtkSurface>& surface, float x, float 
     const gxtkPixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
     gxtkPixelBox cores[kMaxPieces];
     const Holes holes = {cores, OpaqueCoreBoxes(x, y, shows, cores)};
-    // The pieces to draw in, from the frame's bands or (turned) its tiles; -1 when the tiles cannot say.
+    // The pieces to draw in, from the frame's bands or its tiles; -1 when the tiles cannot say.
     auto plan = [&](bool byTiles, gxtkPixelBox* pieces, float& kept) {
         gxtkPixelBox boxes[kMaxPieces];
         int count = 0;
