@@ -19,7 +19,11 @@ constexpr int kBandedFrameTexels = 256 * 256;
 constexpr int kBandRows = 32;
 constexpr int kSplitBandsUpTo = 512;  // frames at most this tall may split their bands around a gap
 constexpr int kMinGapColumns = 32;
-constexpr int kTileTexels = 32;  // side of the square tiles a large frame is also described by
+// Sides of the square tiles a large frame is also described by: fine for frames of up to 256 x 256 texels (often
+// drawn large, as the pause menu's rings), coarser above, where fine ones would be thousands to go through.
+constexpr int kFineTileTexels = 16;
+constexpr int kTileTexels = 32;
+constexpr int kFineTilesUpTo = 256;
 
 // The widest run of columns inside a band's box whose texels in the band all have alpha 0 (width 0 if none).
 gxtkVisibleBox WidestGap(gxtkSurface& surface, int fx, int y, int rows, const gxtkVisibleBox& band) {
@@ -185,10 +189,11 @@ const gxtkFrameShows& c_Image::VisibleBox(c_Frame& frame) {
             shows.cores.push_back(core);
         }
         const gxtkVisibleBox& own = shows.own;
-        for (int top = own.y; top < own.y + own.height; top += kTileTexels) {
-            int rows = std::min(kTileTexels, own.y + own.height - top);
-            for (int left = own.x; left < own.x + own.width; left += kTileTexels) {
-                int cols = std::min(kTileTexels, own.x + own.width - left);
+        const int side = std::max(w, h) <= kFineTilesUpTo ? kFineTileTexels : kTileTexels;
+        for (int top = own.y; top < own.y + own.height; top += side) {
+            int rows = std::min(side, own.y + own.height - top);
+            for (int left = own.x; left < own.x + own.width; left += side) {
+                int cols = std::min(side, own.x + own.width - left);
                 gxtkVisibleBox tile = surface.VisibleBox(fx + left, fy + top, cols, rows);
                 if (tile.width <= 0) continue;
                 tile.x += left;

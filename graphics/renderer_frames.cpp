@@ -44,7 +44,8 @@ int TileBoxes(const gxtkFrameShows& shows, const ScreenBox& screenBox, int width
               gxtkPixelBox* boxes) {
     // Each tile's screen box marks the grid cells it touches; runs of marked cells in a row, and rows with the
     // same runs, become the boxes. Coarser than the tiles, but few boxes, and still every pixel that may change.
-    constexpr int kCell = 32;
+    // Cells as fine as 64 of them across the window allow.
+    const int kCell = width <= 64 * 16 ? 16 : 32;
     constexpr int kMaxRows = 128;
     const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
     if (columns > 64 || rows > kMaxRows || columns <= 0 || rows <= 0) return 0;
