@@ -98,11 +98,13 @@ double PeakMiB() {
 // What a child prints and the parent reads back.
 struct Result {
     double mainMs = 0, rasterMs = 0, fps = 0, fragments = 0, peakMiB = 0;
+    double remadeFrameMs = 0;  // the slowest of the first frames after the window was made anew (0: it was not)
     double layerMs = 0;  // set by the parent: the floor's raster time in the same round
 };
 
 void PrintResult(const Result& r) {
-    printf("RESULT %.6f %.6f %.3f %.1f %.2f\n", r.mainMs, r.rasterMs, r.fps, r.fragments, r.peakMiB);
+    printf("RESULT %.6f %.6f %.3f %.1f %.2f %.3f\n", r.mainMs, r.rasterMs, r.fps, r.fragments, r.peakMiB,
+           r.remadeFrameMs);
     fflush(stdout);
 }
 
@@ -226,14 +228,28 @@ int RunScene(const std::string& scene, int width, int height) {
         }
     };
 
+    // After the window is made anew every texture is made again from its image's kept file on first use: the
+    // slowest of the frames that follow shows what that costs the player.
+    constexpr int kRemadeFrames = 30;
+    int remadeFramesLeft = 0;
+    Clock::time_point lastFrame = Clock::now();
     game.updateLimit = 2000;
     game.afterFrame = [&] {
+        Clock::time_point now = Clock::now();
+        if (remadeFramesLeft > 0) {
+            --remadeFramesLeft;
+            double ms = std::chrono::duration<double, std::milli>(now - lastFrame).count();
+            result.remadeFrameMs = std::max(result.remadeFrameMs, ms);
+        }
+        lastFrame = now;
         switch (phase) {
         case Phase::Loading:
             if (bb_truv_TRUV_Loader == 0) {
                 if (width != 640 || height != 480) {
                     bb_app_SetDeviceWindow(width, height, 6);
                     bb_app_ValidateDeviceWindow(false);
+                    remadeFramesLeft = kRemadeFrames;
+                    lastFrame = Clock::now();
                 }
                 enter(Phase::Title);
             }
@@ -324,8 +340,8 @@ bool RunChild(const char* self, Job& job) {
     size_t at = text.find("RESULT ");
     Result r;
     if (at == std::string::npos ||
-        sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf %lf", &r.mainMs, &r.rasterMs, &r.fps, &r.fragments,
-               &r.peakMiB) != 5) {
+        sscanf(text.c_str() + at, "RESULT %lf %lf %lf %lf %lf %lf", &r.mainMs, &r.rasterMs, &r.fps, &r.fragments,
+               &r.peakMiB, &r.remadeFrameMs) != 6) {
         fprintf(stderr, "game_scenes_bench: %s %s gave no result\n", job.kind.c_str(), size.c_str());
         return false;
     }
@@ -397,6 +413,7 @@ int main(int argc, char** argv) {
 
     bool allMet = true;
     double peak = 0, peakLarge = 0;
+    std::vector<double> remadeFrames;
     printf("%-6s %-9s %-10s %10s %10s %9s %12s %9s  %s\n", "scene", "window", "drawing", "main ms", "raster ms",
            "frames/s", "fragments", "layers", "goal");
     for (int size : {640, 1280}) {
@@ -430,6 +447,7 @@ int main(int argc, char** argv) {
                 for (const Result& r : job.runs) {
                     if (size == 640) peak = std::max(peak, r.peakMiB);
                     if (size != 640) peakLarge = std::max(peakLarge, r.peakMiB);
+                    if (size != 640) remadeFrames.push_back(r.remadeFrameMs);
                 }
             } else {
                 goal = "(before: everything drawn)";
@@ -445,9 +463,12 @@ int main(int argc, char** argv) {
         }
     }
     bool peakMet = peak > 0 && peak < kPeakGoalMiB;
+    double slowestRemade = Median(remadeFrames);
     printf("peak resident memory of the game in its 640x480 window (largest over the runs): %.1f MiB; goal under "
            "%.0f MiB: %s\n", peak, kPeakGoalMiB, peakMet ? "met" : "NOT met");
     printf("peak resident memory after the window was made anew at 1280x1024: %.1f MiB\n", peakLarge);
+    printf("slowest of the first frames after the window was made anew at 1280x1024 (textures made again from "
+           "their images' kept files; median over the runs): %.0f ms\n", slowestRemade);
     printf("scene goals: %s\n", allMet && peakMet ? "all met" : "NOT all met");
     return 0;
 }
