@@ -181,7 +181,6 @@ int gxtkAudio::LoadSample__UNSAFE__(Ref<gxtkSample> sample, String path) {
     return 1;
 }
 
-
 // ---- channels ----
 
 int gxtkAudio::PlaySample(Ref<gxtkSample> sample, int channel, int flags) {

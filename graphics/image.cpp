@@ -229,7 +229,6 @@ Ref<c_Image> Loaded(Ref<c_Image> image) {
     return image;
 }
 
-
 // One file loaded twice (the framework cuts its emblem two ways) becomes one surface: images have no way to write
 // their pixels, so every cut can read the same texture, and the second copy's megabytes go back at once.
 Ref<gxtkSurface> LoadSharedSurface(const String& path) {
