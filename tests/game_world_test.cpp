@@ -21,7 +21,6 @@ void ForceNextState(uint32_t state) {
     bb_random_Seed = static_cast<int>((state - 1013904223u) * inverse);
 }
 
-
 void Fill(const Array<float>& table, float value) {
     for (float& element : table) element = value;
 }
