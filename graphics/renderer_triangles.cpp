@@ -10,9 +10,12 @@
 
 namespace {
 
-constexpr float kBandRows = 32;           // rows of the rectangles inside
+constexpr float kBandRows = 32;            // rows of the rectangles inside
 constexpr float kMinSplitArea = 256 * 64;  // smaller triangles are not worth the extra batches
-constexpr float kEdgeMargin = 0.01f;      // a rectangle's pixels stay clear of the edges by this much at least
+// A rectangle's pixels stay clear of the edges by this much at least: far more than the rounding of the chords
+// here and of GL's own snapping of corners to a 256th of a pixel, for corners within kMaxCorner of the window.
+constexpr float kEdgeMargin = 1.0f / 16;
+constexpr float kMaxCorner = 8192;
 
 // Where the horizontal line at height `at` crosses the triangle: false when it misses it.
 bool Chord(const float* x, const float* y, float at, float& left, float& right) {
@@ -38,8 +41,11 @@ bool Chord(const float* x, const float* y, float at, float& left, float& right) 
 // ---- splitting ----
 
 bool gxtkGraphics::DrawTriangleSplit(const float* px, const float* py) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(px[i]) <= kMaxCorner && std::fabs(py[i]) <= kMaxCorner)) return false;  // also NaN
+    }
     float area = std::fabs((px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0])) / 2;
-    if (!(area >= kMinSplitArea)) return false;  // also NaN corners
+    if (!(area >= kMinSplitArea)) return false;
     const gxtkPixelBox clip = {clipX0_, clipY0_, clipX1_, clipY1_};
     float top = std::max(clip.y0, std::ceil(*std::min_element(py, py + 3)));
     float bottom = std::min(clip.y1, std::floor(*std::max_element(py, py + 3)));

@@ -258,6 +258,8 @@ TEST_F(ShortcutsTest, LargeTrianglesFilledByRectanglesLookTheSame) {
         {"inside a scissor box", {0, 0, 640, 100, 100, 480}, 0.6f, true, false, true},
         {"under a turned matrix", {100, 50, 500, 120, 260, 420}, 0.8f, false, true, true},
         {"too small to split", {10, 10, 60, 10, 10, 60}, 0.7f, false, false, false},
+        // Chords computed so far out are too coarse to trust to a sixteenth of a pixel: drawn as it is.
+        {"corners far outside the window", {-1e6f, -1e6f, 1e6f, -1e6f, 0, 1e6f}, 0.7f, false, false, false},
     };
     for (const auto& c : cases) {
         auto draw = [&] {
@@ -277,11 +279,11 @@ TEST_F(ShortcutsTest, LargeTrianglesFilledByRectanglesLookTheSame) {
             bb_graphics_DrawPoly(corners);  // twice: blends over itself
         };
         ExpectSamePictures(c.name, draw);
-        // Split, a triangle takes a batch of rectangles and one batch per box along its edges.
+        // Whole, both triangles share one batch; split, each takes a batch of rectangles and one per edge box.
         long long before = device->Stats().flushes;
         draw();
         device->Flush();
-        EXPECT_EQ(device->Stats().flushes - before > 2, c.split) << c.name;
+        EXPECT_EQ(device->Stats().flushes - before > 1, c.split) << c.name;
     }
 }
 
