@@ -222,24 +222,23 @@ namespace {
 // them, and the kept file gives them back if a new window or a write needs them.
 Ref<c_Image> Loaded(Ref<c_Image> image) {
     for (const Ref<c_Frame>& frame : image->m_frames) image->VisibleBox(*frame);
-    // Large pictures' pixels (or a second copy of them, found shared) may sit in the middle of the heap, which
-    // keeps freed pages unless asked.
+    // Large pictures' pixels (or those of a shared surface, decoded again to describe the new cut's frames) may
+    // sit in the middle of the heap, which keeps freed pages unless asked.
     image->m_surface->ReleasePixels();
     malloc_trim(0);
     return image;
 }
 
 // One file loaded twice (the framework cuts its emblem two ways) becomes one surface: images have no way to write
-// their pixels, so every cut can read the same texture, and the second copy's megabytes go back at once.
+// their pixels, so every cut can read the same texture, and the file is neither decoded nor uploaded again.
 Ref<gxtkSurface> LoadSharedSurface(const String& path) {
     static std::map<std::string, std::weak_ptr<gxtkSurface>> loaded;
-    Ref<gxtkSurface> fresh = bb_graphics_device->LoadSurface(path);
-    if (!fresh) return nullptr;
     std::weak_ptr<gxtkSurface>& entry = loaded[path.ToUtf8()];
     if (Ref<gxtkSurface> earlier = entry.lock()) {
-        if (earlier->SamePixelsAs(*fresh)) return earlier;
+        if (earlier->HoldsFile(gxtkReadImageFile(path))) return earlier;
     }
-    entry = fresh;
+    Ref<gxtkSurface> fresh = bb_graphics_device->LoadSurface(path);
+    if (fresh) entry = fresh;
     return fresh;
 }
 

@@ -10,13 +10,10 @@
 #include "runtime/files.h"
 #include "runtime/game.h"
 
-// ---- internal helpers ----
+// ---- files ----
 
-namespace {
-
-// The whole file under the pictures' bound, or nothing if it cannot be read.
-std::vector<unsigned char> ReadImageFile(String path) {
-    FILE* file = BBGame::_game->OpenFile(path, String("rb"));
+std::vector<unsigned char> gxtkReadImageFile(String path) {
+    FILE* file = BBGame::_game ? BBGame::_game->OpenFile(path, String("rb")) : nullptr;
     if (!file) return {};
     std::string bytes;
     bool whole = bbReadAtMost(file, kMaxImageFileBytes, bytes);
@@ -24,8 +21,6 @@ std::vector<unsigned char> ReadImageFile(String path) {
     if (!whole) return {};
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 // ---- surfaces ----
 
@@ -36,7 +31,7 @@ int gxtkGraphics::LoadSurface__UNSAFE__(const Ref<gxtkSurface>& surface, String 
     if (!data) return 0;
     surface->SetData(data, width, height, depth);
     // The file is far smaller than its pixels: kept, it lets the pixels go once the texture holds them.
-    surface->KeepFileBytes(ReadImageFile(path));
+    surface->KeepFileBytes(gxtkReadImageFile(path));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/string.h"
 
 // The part of a rectangle of a surface that can change a pixel when drawn.
 struct gxtkVisibleBox {
@@ -67,9 +68,9 @@ public:
     const unsigned char* Pixels();
     bool PixelsReleased() const { return !data && !fileBytes_.empty(); }
     size_t FileBytes() const { return fileBytes_.size(); }
-    // Both hold the pixels of the same file, unwritten since: either can stand for the other.
-    bool SamePixelsAs(const gxtkSurface& other) const {
-        return !written_ && !other.written_ && !fileBytes_.empty() && fileBytes_ == other.fileBytes_;
+    // Holds the pixels of exactly this file, unwritten since: a new load of it may stand on this surface.
+    bool HoldsFile(const std::vector<unsigned char>& bytes) const {
+        return !written_ && !fileBytes_.empty() && fileBytes_ == bytes;
     }
 
     // ---- what shows ----
@@ -110,6 +111,9 @@ private:
 
 // Far above the game's largest picture file (about 1.4 MB): a longer file is refused like a damaged one.
 constexpr size_t kMaxImageFileBytes = size_t{32} << 20;
+
+// The whole image file at path (through the game object), under the bound above; empty if it cannot be read.
+std::vector<unsigned char> gxtkReadImageFile(String path);
 
 // Decodes a PNG file held in memory into malloc'd pixels (native channel count), or none.
 unsigned char* gxtkDecodeImage(const unsigned char* bytes, size_t size, int* width, int* height, int* depth);
